@@ -1,0 +1,29 @@
+// What only a host program needs from the system: its own location, the
+// platform root and the operating system's own paths. Modules never use
+// these.
+#ifndef PLATFORM_HOST_SUPPORT_H
+#define PLATFORM_HOST_SUPPORT_H
+
+#include <string>
+
+namespace platform {
+
+// The folder of the running program, in the system's own spelling, ending
+// in the system's separator.
+std::string ExecutableFolder();
+
+// POSIX: makes `nativeDir` the root (KEM_ROOT) for this process and the
+// processes it starts, creating it when missing. Win32: the prefix is the
+// root; this does nothing.
+bool UseRoot(const std::string& nativeDir);
+
+// POSIX: makes a fresh, empty root folder under the system's temporary
+// folder and gives its path. Win32: gives the empty text.
+std::string MakeFreshRoot();
+
+// Removes a folder tree given in the system's own spelling.
+void RemoveNativeTree(const std::string& nativeDir);
+
+}  // namespace platform
+
+#endif  // PLATFORM_HOST_SUPPORT_H

@@ -1,0 +1,57 @@
+// The registry: keys under HKEY_CURRENT_USER and HKEY_CLASSES_ROOT, each
+// with an optional default value holding a text.
+//
+// Win32 uses the real registry. POSIX keeps both hives in one SQLite
+// database in the root (WAL, a busy timeout) so several processes share it
+// safely. In both, key names compare without regard to case (creating
+// "ZED" when "Zed" exists opens "Zed"), subkeys enumerate in
+// case-insensitive alphabetical order, and a key without a default value
+// differs from one whose default value is the empty text.
+#ifndef PLATFORM_REGISTRY_H
+#define PLATFORM_REGISTRY_H
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// An open key, or 0 for none. The two hive roots are always open.
+using RegHandle = uintptr_t;
+extern const RegHandle kHkeyCurrentUser;
+extern const RegHandle kHkeyClassesRoot;
+
+// Opens `path` (backslash-separated, may be empty) below `parent`,
+// creating the missing keys, with full access.
+bool RegCreateKey(RegHandle parent, const char* path, RegHandle* out);
+
+// Opens an existing key below `parent`; fails when it does not exist.
+bool RegOpenKey(RegHandle parent, const char* path, RegHandle* out);
+
+// Closes a handle; closing 0 or a hive root does nothing.
+void RegCloseKey(RegHandle key);
+
+// Sets the default value to `text` (stored with its terminating zero).
+bool RegSetDefaultText(RegHandle key, const char* text);
+
+// Reads the default value; false when the key has none.
+bool RegGetDefaultText(RegHandle key, std::string* out);
+
+// Deletes the subkey `name` of `parent`; fails when it has subkeys.
+bool RegDeleteKey(RegHandle parent, const char* name);
+
+// Deletes the subkey `path` of `parent` and everything below it.
+bool RegDeleteTree(RegHandle parent, const char* path);
+
+// The number of direct subkeys.
+bool RegCountSubkeys(RegHandle key, uint32_t* count);
+
+enum class RegEnumResult { kOk, kNoMoreItems, kMoreData, kError };
+
+// The name of subkey `index` (enumeration order) into a buffer of `size`
+// bytes. A name that does not fit with its terminating zero gives kMoreData
+// and copies nothing; past the last subkey gives kNoMoreItems.
+RegEnumResult RegEnumSubkey(RegHandle key, uint32_t index, char* buffer, uint32_t size);
+
+}  // namespace platform
+
+#endif  // PLATFORM_REGISTRY_H
