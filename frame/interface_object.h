@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "frame/kem_host.h"
+#include "frame/class_table.h"
 
 namespace kem {
 
@@ -86,6 +86,13 @@ KemResult InterfaceObject<Interface>::Create(void* instance, void** out) {
   ++ModuleObjectCount();
   *out = static_cast<Interface*>(object);
   return kKemOk;
+}
+
+// The class table's creator for interface objects of type Object, which
+// implement Interface.
+template <class Interface, class Object>
+constexpr InterfaceCreator CreatorOf() {
+  return &InterfaceObject<Interface>::template Create<Object>;
 }
 
 }  // namespace kem

@@ -1,8 +1,5 @@
-// The five entry points of Imbrix over its class table.
+// The five entry points of Imbrix.
 #include "frame/module_entry.h"
+#include "imbrix/classes.h"
 
-namespace {
-const kem::ClassTable kTable{nullptr, 0};
-}
-
-KEM_DEFINE_MODULE_EXPORTS(kTable)
+KEM_DEFINE_MODULE_EXPORTS(imbrix::kClassTable)

@@ -1,8 +1,5 @@
-// The five entry points of Keplex over its class table.
+// The five entry points of Keplex.
 #include "frame/module_entry.h"
+#include "keplex/classes.h"
 
-namespace {
-const kem::ClassTable kTable{nullptr, 0};
-}
-
-KEM_DEFINE_MODULE_EXPORTS(kTable)
+KEM_DEFINE_MODULE_EXPORTS(keplex::kClassTable)

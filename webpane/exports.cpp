@@ -1,8 +1,5 @@
-// The five entry points of Webpane over its class table.
+// The five entry points of Webpane.
 #include "frame/module_entry.h"
+#include "webpane/classes.h"
 
-namespace {
-const kem::ClassTable kTable{nullptr, 0};
-}
-
-KEM_DEFINE_MODULE_EXPORTS(kTable)
+KEM_DEFINE_MODULE_EXPORTS(webpane::kClassTable)
