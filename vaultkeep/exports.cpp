@@ -1,8 +1,5 @@
-// The five entry points of Vaultkeep over its class table.
+// The five entry points of Vaultkeep.
 #include "frame/module_entry.h"
+#include "vaultkeep/script/classes.h"
 
-namespace {
-const kem::ClassTable kTable{nullptr, 0};
-}
-
-KEM_DEFINE_MODULE_EXPORTS(kTable)
+KEM_DEFINE_MODULE_EXPORTS(vk::kClassTable)

@@ -1,0 +1,139 @@
+#include "vaultkeep/desktop/reg_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "vaultkeep/desktop/settings.h"
+
+namespace vk {
+namespace {
+
+constexpr const char kMachineFolderName[] = "zontrixviviruzay";
+// Subkey names that need this many bytes or more end an enumeration.
+constexpr uint32_t kSubkeyNameBuffer = 32;
+
+platform::RegHandle Duplicate(platform::RegHandle handle) {
+  platform::RegHandle copy = 0;
+  if (handle == 0 || !platform::RegOpenKey(handle, "", &copy)) return 0;
+  return copy;
+}
+
+}  // namespace
+
+RegKey::RegKey(const RegKey& other) : handle_(Duplicate(other.handle_)) {}
+
+RegKey& RegKey::operator=(const RegKey& other) {
+  if (this != &other) {
+    const platform::RegHandle copy = Duplicate(other.handle_);
+    Close();
+    handle_ = copy;
+  }
+  return *this;
+}
+
+RegKey& RegKey::operator=(RegKey&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = 0;
+  }
+  return *this;
+}
+
+RegKey::~RegKey() { Close(); }
+
+void RegKey::Close() {
+  if (handle_ != 0) platform::RegCloseKey(handle_);
+  handle_ = 0;
+}
+
+RegKey OpenRootKey(const char* path) {
+  platform::RegHandle handle = 0;
+  if (!platform::RegCreateKey(platform::kHkeyCurrentUser, path, &handle)) return RegKey();
+  return RegKey(handle);
+}
+
+RegKey CreateSubkey(const RegKey& parent, const char* name) {
+  platform::RegHandle handle = 0;
+  if (parent.IsNone() || !platform::RegCreateKey(parent.handle(), name, &handle)) return RegKey();
+  return RegKey(handle);
+}
+
+RegKey OpenSubkey(const RegKey& parent, const char* name) {
+  platform::RegHandle handle = 0;
+  if (parent.IsNone() || !platform::RegOpenKey(parent.handle(), name, &handle)) return RegKey();
+  return RegKey(handle);
+}
+
+RegKey CreateSubkeyWithText(const RegKey& parent, const char* name, const char* text) {
+  RegKey key = CreateSubkey(parent, name);
+  SetText(key, text);
+  return key;
+}
+
+void DeleteSubkeyTree(const RegKey& parent, const char* name) {
+  RegKey key = OpenSubkey(parent, name);
+  if (key.IsNone()) return;
+  SubkeyEnumerator children(key);
+  TString child;
+  while (children.Next(&child)) DeleteSubkeyTree(key, child.Text());
+  key = RegKey();
+  platform::RegDeleteKey(parent.handle(), name);
+}
+
+bool SetText(const RegKey& key, const char* text) {
+  return !key.IsNone() && platform::RegSetDefaultText(key.handle(), text);
+}
+
+bool GetText(const RegKey& key, TString* text) {
+  std::string value;
+  if (key.IsNone() || !platform::RegGetDefaultText(key.handle(), &value)) return false;
+  *text = value.c_str();
+  return true;
+}
+
+bool SetNumber(const RegKey& key, int32_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(n));
+  return SetText(key, text);
+}
+
+bool GetNumber(const RegKey& key, int32_t* n) {
+  TString text;
+  if (!GetText(key, &text)) return false;
+  *n = static_cast<int32_t>(std::strtol(text.Text(), nullptr, 10));
+  return true;
+}
+
+SubkeyEnumerator::SubkeyEnumerator(const RegKey& key) : key_(key) {
+  if (key_.IsNone() || !platform::RegCountSubkeys(key_.handle(), &remaining_)) remaining_ = 0;
+}
+
+bool SubkeyEnumerator::Next(TString* name) {
+  if (remaining_ == 0) return false;
+  --remaining_;
+  char buffer[kSubkeyNameBuffer];
+  if (platform::RegEnumSubkey(key_.handle(), remaining_, buffer, sizeof buffer) != platform::RegEnumResult::kOk) {
+    remaining_ = 0;
+    return false;
+  }
+  *name = buffer;
+  return true;
+}
+
+RegKey OpenSiteKey() {
+  const std::string path = std::string("Software\\") + SiteName().Text();
+  return OpenRootKey(path.c_str());
+}
+
+void SetMachineFolder(const char* path) { CreateSubkeyWithText(OpenSiteKey(), kMachineFolderName, path); }
+
+bool GetMachineFolder(TString* path) {
+  TString text;
+  if (!GetText(OpenSubkey(OpenSiteKey(), kMachineFolderName), &text) || text.Length() == 0) return false;
+  *path = text;
+  return true;
+}
+
+}  // namespace vk

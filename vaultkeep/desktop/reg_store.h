@@ -1,0 +1,78 @@
+// The registry store: settings and bookkeeping kept under HKEY_CURRENT_USER,
+// each a subkey whose default value holds the setting as text (numbers
+// included). Every failure gives a key of none, false or nothing, and an
+// operation on a key of none does nothing.
+#ifndef VAULTKEEP_DESKTOP_REG_STORE_H
+#define VAULTKEEP_DESKTOP_REG_STORE_H
+
+#include "platform/registry.h"
+#include "vaultkeep/core/tstring.h"
+
+namespace vk {
+
+// An owned registry key handle, or none.
+class RegKey {
+ public:
+  RegKey() = default;
+  // Takes ownership of an open handle (0 for none).
+  explicit RegKey(platform::RegHandle handle) : handle_(handle) {}
+  // A copy opens a second handle to the same key.
+  RegKey(const RegKey& other);
+  RegKey& operator=(const RegKey& other);
+  RegKey(RegKey&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+  RegKey& operator=(RegKey&& other) noexcept;
+  ~RegKey();
+
+  bool IsNone() const { return handle_ == 0; }
+  platform::RegHandle handle() const { return handle_; }
+
+ private:
+  void Close();
+
+  platform::RegHandle handle_ = 0;
+};
+
+// HKEY_CURRENT_USER + path, opened or created.
+RegKey OpenRootKey(const char* path);
+RegKey CreateSubkey(const RegKey& parent, const char* name);
+// None when the subkey does not exist.
+RegKey OpenSubkey(const RegKey& parent, const char* name);
+RegKey CreateSubkeyWithText(const RegKey& parent, const char* name, const char* text);
+// Deletes the subkey with everything below it; failures are ignored.
+void DeleteSubkeyTree(const RegKey& parent, const char* name);
+
+// The default value as a string of the text's length + 1 bytes.
+bool SetText(const RegKey& key, const char* text);
+// False when the key has no default value.
+bool GetText(const RegKey& key, TString* text);
+// Numbers are kept as their decimal text.
+bool SetNumber(const RegKey& key, int32_t n);
+// The leading decimal number of the text (0 when it has none); false only
+// when there is no value.
+bool GetNumber(const RegKey& key, int32_t* n);
+
+// Visits a key's subkeys from the last index to the first, so a caller may
+// delete each visited subkey without disturbing the ones still to come. A
+// name of 32 characters or more, or any error, ends the walk.
+class SubkeyEnumerator {
+ public:
+  explicit SubkeyEnumerator(const RegKey& key);
+  bool Next(TString* name);
+
+ private:
+  RegKey key_;
+  uint32_t remaining_ = 0;
+};
+
+// The machine folder: the default value of the site key's subkey
+// "zontrixviviruzay", ending in a backslash.
+void SetMachineFolder(const char* path);
+// True when the value is there and not empty.
+bool GetMachineFolder(TString* path);
+
+// HKEY_CURRENT_USER "Software\" + the site's name.
+RegKey OpenSiteKey();
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_DESKTOP_REG_STORE_H

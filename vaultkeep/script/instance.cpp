@@ -1,0 +1,58 @@
+#include "vaultkeep/script/instance.h"
+
+#include "platform/desktop_agent.h"
+#include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/desktop/settings.h"
+#include "vaultkeep/script/dispatch.h"
+#include "vaultkeep/script/module_state.h"
+
+namespace vk {
+namespace {
+
+template <class Interface>
+Interface* AskSelf(VaultkeepInstance* instance, const KemGuid& iid) {
+  return KemQuery<Interface>(instance->header.self, iid);
+}
+
+void StartModule(IKemHostCallback* callback) {
+  ModuleState& module = Module();
+  module.desktopAgent = KemQuery<IKemDesktopAgent>(callback, IID_IKemDesktopAgent);
+  platform::SetDesktopAgent(module.desktopAgent);
+  LoadSettings();
+  module.interfaces = new TKemInterfaces(callback);
+  module.firstStart = true;
+  module.rootFolder = TString();
+  GetMachineFolder(&module.rootFolder);
+}
+
+void EndModule() {
+  ModuleState& module = Module();
+  delete module.interfaces;
+  module.interfaces = nullptr;
+  platform::SetDesktopAgent(nullptr);
+  KemReleaseAndClear(module.desktopAgent);
+}
+
+}  // namespace
+
+KemResult KEM_CALL CreateVaultkeepInstance(void* record) {
+  auto* instance = static_cast<VaultkeepInstance*>(record);
+  instance->notificationClient = AskSelf<IKemNotificationClient>(instance, IID_IKemNotificationClient);
+  instance->openStreamCallback = AskSelf<IKemOpenStreamCallback>(instance, IID_IKemOpenStreamCallback);
+  if (Module().instanceCount++ == 0) StartModule(instance->header.callback);
+  return kKemOk;
+}
+
+KemResult KEM_CALL DestroyVaultkeepInstance(void* record) {
+  auto* instance = static_cast<VaultkeepInstance*>(record);
+  if (--Module().instanceCount == 0) EndModule();
+  KemReleaseAndClear(instance->notificationClient);
+  KemReleaseAndClear(instance->openStreamCallback);
+  return kKemOk;
+}
+
+KemResult KEM_CALL Vaultkeep_IKemHmXScript::Call(KemCallRecord* call) {
+  return Dispatch(static_cast<VaultkeepInstance*>(owner()), call);
+}
+
+}  // namespace vk

@@ -1,0 +1,10 @@
+#include "vaultkeep/script/module_state.h"
+
+namespace vk {
+
+ModuleState& Module() {
+  static ModuleState state;
+  return state;
+}
+
+}  // namespace vk
