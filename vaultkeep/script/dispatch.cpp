@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/script/machine_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -12,7 +13,16 @@ namespace {
 
 // The handler of each method index; null where the method does nothing
 // (the template methods 0 to 3, and the methods whose work has not landed).
-const Handler kHandlers[kMethodCount] = {};
+Handler HandlerOf(int32_t index) {
+  switch (index) {
+    case kMethodSetCurrentViviruzayToZontrixRoot:
+      return SetCurrentViviruzayToZontrixRoot;
+    case kMethodGiveUpSomeCpuTime:
+      return GiveUpSomeCpuTime;
+    default:
+      return nullptr;
+  }
+}
 
 bool IsAuthoring(VaultkeepInstance* instance) {
   IKemHostInfo* info = KemQuery<IKemHostInfo>(instance->header.callback, IID_IKemHostInfo);
@@ -54,7 +64,14 @@ KemResult Dispatch(VaultkeepInstance* instance, KemCallRecord* call) {
     return kKemOk;
   }
   if (index < 0 || index >= kMethodCount) return kKemOk;
-  if (Handler handler = kHandlers[index]) handler(call, instance);
+  Handler handler = HandlerOf(index);
+  if (!handler) return kKemOk;
+  // Nothing may escape into the host: a handler that runs out of memory
+  // simply ends.
+  try {
+    handler(call, instance);
+  } catch (...) {
+  }
   return kKemOk;
 }
 

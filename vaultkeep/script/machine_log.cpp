@@ -1,0 +1,140 @@
+#include "vaultkeep/script/machine_log.h"
+
+#include <cstdarg>
+#include <ctime>
+
+#include "platform/files.h"
+#include "vaultkeep/desktop/reg_store.h"
+
+namespace vk {
+namespace {
+
+constexpr uint64_t kRestartSize = 131072;
+
+// Numbers the argument lines of the current call.
+int32_t gArgumentCounter = 0;
+
+long NextArgument() { return static_cast<long>(++gArgumentCounter); }
+
+void WriteCallLine(const char* kind, const char* name) {
+  TMachineLogFile log;
+  if (!log.IsOpen()) return;
+  log.Write("---------------------------------------\n");
+  char when[128] = "";
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%c", local);
+  log.Format("%s\n%s> %s\n", when, kind, name);
+  gArgumentCounter = 0;
+}
+
+}  // namespace
+
+TMachineLogFile::TMachineLogFile() {
+  TString root;
+  if (!GetMachineFolder(&root)) return;
+  const TString path = root + TString("MachineLog.txt");
+  uint64_t size = 0;
+  if (platform::GetFileSize(path.Text(), &size) && size > kRestartSize) platform::DeleteFile(path.Text());
+  file_ = platform::OpenFile(path.Text(), "a");
+}
+
+TMachineLogFile::~TMachineLogFile() {
+  if (file_) std::fclose(file_);
+}
+
+void TMachineLogFile::Write(const char* text) {
+  if (file_) std::fputs(text, file_);
+}
+
+void TMachineLogFile::Format(const char* format, ...) {
+  if (!file_) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file_, format, args);
+  va_end(args);
+}
+
+void TMachineLogFile::WriteMap(const TDataValueMap& map) {
+  Write("{ ");
+  map.ForEachEntry([this](const TString& key, uintptr_t word) {
+    const auto* value = reinterpret_cast<const TDataValue*>(word);
+    const TDataValue shown = value ? *value : TDataValue();
+    if (shown.IsNumber()) {
+      Format("[%s: %ld] ", key.Text(), static_cast<long>(shown.NumberValue()));
+    } else {
+      Format("[%s: %s] ", key.Text(), shown.TextValue().Text());
+    }
+  });
+  Write("}");
+}
+
+void TMachineLogFile::WriteMapList(const TMap& maps) {
+  maps.ForEachEntry([this](const TString&, uintptr_t word) {
+    const auto* map = reinterpret_cast<const TDataValueMap*>(word);
+    if (!map) return;
+    Write("    ");
+    WriteMap(*map);
+    Write("\n");
+  });
+}
+
+void LogOpen() {
+  TMachineLogFile log;
+  log.Write("=====================================================================\n");
+}
+
+void LogCall(const char* name) { WriteCallLine("call", name); }
+void LogCallback(const char* name) { WriteCallLine("callback", name); }
+
+void LogStringArgument(const char* text) {
+  TMachineLogFile log;
+  log.Format("argument %ld> string: %s\n", NextArgument(), text);
+}
+
+void LogIntegerArgument(int32_t n) {
+  TMachineLogFile log;
+  log.Format("argument %ld> integer: %ld\n", NextArgument(), static_cast<long>(n));
+}
+
+void LogStringListArgument(const TPtrGroup<TString>& names) {
+  TMachineLogFile log;
+  log.Format("argument %ld> string_list: ", NextArgument());
+  log.Write("{ ");
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    if (const TString* name = names.At(i)) log.Format("%s ", name->Text());
+  }
+  log.Write("}\n");
+}
+
+void LogMapArgument(const TDataValueMap& map) {
+  TMachineLogFile log;
+  log.Format("argument %ld> data_map: ", NextArgument());
+  log.WriteMap(map);
+  log.Write("\n");
+}
+
+void LogMapListArgument(const TMap& maps) {
+  TMachineLogFile log;
+  log.Format("argument %ld> data_map: ", NextArgument());
+  log.WriteMapList(maps);
+  log.Write("\n");
+}
+
+void LogMapListResult(const TMap& maps) {
+  TMachineLogFile log;
+  log.Write("result> data_map_list:\n");
+  log.WriteMapList(maps);
+  log.Write("\n");
+}
+
+void LogComment(const char* text) {
+  TMachineLogFile log;
+  log.Format("comment> %s\n", text);
+}
+
+void LogPathResolve(const char* text) {
+  TMachineLogFile log;
+  log.Format("path_resolve> %s\n", text);
+}
+
+}  // namespace vk

@@ -1,0 +1,64 @@
+// The machine log: a plain text trace of the script calls Vaultkeep
+// receives, the callbacks it fires, their arguments and results, in
+// "MachineLog.txt" in the machine folder. Every write opens, appends and
+// closes the file, so a crash loses nothing already written; a file past
+// 131072 bytes is started afresh. The folder is read from the registry for
+// every write: without it nothing is logged. Failures are silent.
+#ifndef VAULTKEEP_SCRIPT_MACHINE_LOG_H
+#define VAULTKEEP_SCRIPT_MACHINE_LOG_H
+
+#include <cstdio>
+
+#include "vaultkeep/core/data_value_map.h"
+#include "vaultkeep/core/ptr_group.h"
+#include "vaultkeep/core/tmap.h"
+#include "vaultkeep/core/tstring.h"
+
+namespace vk {
+
+// The log file, open for appending while this lives (closed on every path
+// out of a writer that loops).
+class TMachineLogFile {
+ public:
+  TMachineLogFile();
+  virtual ~TMachineLogFile();
+  TMachineLogFile(const TMachineLogFile&) = delete;
+  TMachineLogFile& operator=(const TMachineLogFile&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  void Write(const char* text);
+  void Format(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+  // "{ ", each entry in key order ("[key: 12] " or "[key: text] "), "}".
+  void WriteMap(const TDataValueMap& map);
+  // For each map held in `maps` (values are TDataValueMap*), in key order:
+  // four blanks, the map, "\n".
+  void WriteMapList(const TMap& maps);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// The line that opens a machine session: 69 equals signs.
+void LogOpen();
+// A call or callback line: 39 hyphens, the local date and time, then
+// "<kind>> <name>". Resets the argument counter.
+void LogCall(const char* name);
+void LogCallback(const char* name);
+// Argument lines, numbered from 1 since the last call or callback line.
+void LogStringArgument(const char* text);
+void LogIntegerArgument(int32_t n);
+void LogStringListArgument(const TPtrGroup<TString>& names);
+void LogMapArgument(const TDataValueMap& map);
+void LogMapListArgument(const TMap& maps);
+// A query's result: a list of maps.
+void LogMapListResult(const TMap& maps);
+void LogComment(const char* text);
+void LogPathResolve(const char* text);
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_SCRIPT_MACHINE_LOG_H
