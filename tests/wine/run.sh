@@ -4,7 +4,7 @@
 # Usage: run.sh WINE_DIR PROGRAM [ARGS...]; arguments that are absolute
 # Unix paths reach the program as Windows paths on drive Z:.
 set -uo pipefail
-wine_dir=$1
+wine_dir=$(cd "$1" && pwd) || exit 2
 shift
 template=$wine_dir/template
 prefix=$(mktemp -d "$wine_dir/run.XXXXXX") || exit 2
