@@ -13,15 +13,18 @@ namespace platform {
 std::string ExecutableFolder();
 
 // POSIX: makes `nativeDir` the root (KEM_ROOT) for this process and the
-// processes it starts, creating it when missing. Win32: the prefix is the
-// root; this does nothing.
+// processes it starts, creating it when missing. The platform layer reads
+// the root on every use, so a process may switch roots between uses (open
+// registry handles then belong to the old root and fail). Win32: the
+// prefix is the root; this does nothing.
 bool UseRoot(const std::string& nativeDir);
 
-// POSIX: makes a fresh, empty root folder under the system's temporary
-// folder and gives its path. Win32: gives the empty text.
+// POSIX: makes a fresh, empty root folder under $TMPDIR (else /tmp) and
+// gives its path ("" on failure). Win32: gives the empty text.
 std::string MakeFreshRoot();
 
-// Removes a folder tree given in the system's own spelling.
+// Removes a folder tree given in the system's own spelling, read-only
+// parts included.
 void RemoveNativeTree(const std::string& nativeDir);
 
 }  // namespace platform

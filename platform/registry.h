@@ -4,9 +4,15 @@
 // Win32 uses the real registry. POSIX keeps both hives in one SQLite
 // database in the root (WAL, a busy timeout) so several processes share it
 // safely. In both, key names compare without regard to case (creating
-// "ZED" when "Zed" exists opens "Zed"), subkeys enumerate in
-// case-insensitive alphabetical order, and a key without a default value
+// "ZED" when "Zed" exists opens "Zed", and the key keeps the spelling it
+// was created with), subkeys enumerate in case-insensitive alphabetical
+// order (names folded to lower case, compared as code points: "[x" and
+// "_x" before "A", "~x" after "z"), and a key without a default value
 // differs from one whose default value is the empty text.
+//
+// Failures set LastError to the Windows error: 2 for a missing key or
+// value, 5 for deleting a key that has subkeys, 161 for a path beginning
+// with a backslash, 1018 for any use of a handle whose key was deleted.
 #ifndef PLATFORM_REGISTRY_H
 #define PLATFORM_REGISTRY_H
 
@@ -21,7 +27,8 @@ extern const RegHandle kHkeyCurrentUser;
 extern const RegHandle kHkeyClassesRoot;
 
 // Opens `path` (backslash-separated, may be empty) below `parent`,
-// creating the missing keys, with full access.
+// creating the missing keys, with full access. An empty path gives a new
+// handle to `parent` (for a hive root, the root itself).
 bool RegCreateKey(RegHandle parent, const char* path, RegHandle* out);
 
 // Opens an existing key below `parent`; fails when it does not exist.
@@ -36,10 +43,12 @@ bool RegSetDefaultText(RegHandle key, const char* text);
 // Reads the default value; false when the key has none.
 bool RegGetDefaultText(RegHandle key, std::string* out);
 
-// Deletes the subkey `name` of `parent`; fails when it has subkeys.
+// Deletes the subkey `name` (a path is allowed) of `parent`; fails when it
+// has subkeys.
 bool RegDeleteKey(RegHandle parent, const char* name);
 
-// Deletes the subkey `path` of `parent` and everything below it.
+// Deletes the subkey `path` of `parent` and everything below it. With an
+// empty path `parent` stays, emptied of its subkeys and its default value.
 bool RegDeleteTree(RegHandle parent, const char* path);
 
 // The number of direct subkeys.

@@ -1,0 +1,285 @@
+// Windows paths on the Linux file system: the root, the drive folders and
+// the case-insensitive resolution of each name.
+#include "platform/posix/posix_internal.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+thread_local uint32_t tLastError = 0;
+
+constexpr size_t kMaxPath = 260;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Characters Windows refuses in a name (besides the separators).
+bool IsForbiddenInName(unsigned char c) {
+  return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+// Windows drops the dots and blanks that end a name ("a." is "a").
+std::string StripTrailingDotsAndBlanks(const std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+  return name.substr(0, end);
+}
+
+bool Fail(uint32_t error) {
+  SetLastError(error);
+  return false;
+}
+
+std::string NativeJoin(const std::string& dir, const std::string& nativeName) {
+  return dir + "/" + nativeName;
+}
+
+}  // namespace
+
+void SetLastError(uint32_t error) { tLastError = error; }
+
+uint32_t GetLastErrorValue() { return tLastError; }
+
+uint32_t ErrorFromErrno(int err, uint32_t notFound) {
+  switch (err) {
+    case ENOENT: return notFound;
+    case ENOTDIR: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrAccessDenied;
+    case EEXIST: return kErrAlreadyExists;
+    case ENOTEMPTY: return kErrDirNotEmpty;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case ENAMETOOLONG: return kErrFilenameTooLong;
+    case EINVAL: return kErrInvalidParameter;
+    case EXDEV: return kErrNotSameDevice;
+    case EMFILE:
+    case ENFILE: return kErrTooManyOpenFiles;
+    case EBUSY:
+    case ETXTBSY: return kErrSharingViolation;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case EBADF: return kErrInvalidHandle;
+    default: return kErrGenFailure;
+  }
+}
+
+std::string RootFolder() {
+  std::string root;
+  const char* env = std::getenv("KEM_ROOT");
+  if (env && *env) {
+    root = env;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw ? pw->pw_dir : "/tmp";
+    }
+    root = std::string(home) + "/.local/share/kem";
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+bool MakeNativeFolders(const std::string& nativeDir) {
+  if (nativeDir.empty()) return false;
+  for (size_t pos = 1; pos <= nativeDir.size(); ++pos) {
+    if (pos < nativeDir.size() && nativeDir[pos] != '/') continue;
+    const std::string prefix = nativeDir.substr(0, pos);
+    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+      SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
+      return false;
+    }
+  }
+  struct stat st;
+  if (stat(nativeDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
+  return true;
+}
+
+bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
+  if (!path || !*path) return Fail(kErrPathNotFound);
+  const size_t length = std::strlen(path);
+  if (length > kMaxPath) return Fail(kErrFilenameTooLong);
+
+  WindowsPath parsed;
+  const char* p = path;
+  if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
+    parsed.drive = static_cast<char>(p[0] | 0x20);
+    p += 2;
+  } else if (IsSeparator(p[0]) && IsSeparator(p[1])) {
+    return Fail(kErrPathNotFound);  // network paths are not mapped
+  }
+
+  // Split at separators, keeping the raw components.
+  std::vector<std::string> raw;
+  std::string current;
+  for (; *p; ++p) {
+    if (IsSeparator(*p)) {
+      if (!current.empty()) raw.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(*p);
+    }
+  }
+  if (!current.empty()) {
+    raw.push_back(current);
+  } else if (!raw.empty()) {
+    parsed.trailingSeparator = true;
+  }
+
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const bool last = i + 1 == raw.size();
+    if (last && keepLastRaw && !parsed.trailingSeparator) {
+      // A pattern keeps its wildcards; "*." is "*" as for any name.
+      const std::string& pattern = raw[i];
+      parsed.names.push_back(pattern == "." || pattern == ".." ? pattern : StripTrailingDotsAndBlanks(pattern));
+      break;
+    }
+    if (raw[i] == ".") continue;
+    if (raw[i] == "..") {
+      if (!parsed.names.empty()) parsed.names.pop_back();
+      continue;
+    }
+    const std::string name = StripTrailingDotsAndBlanks(raw[i]);
+    if (name.empty()) continue;
+    for (const char c : name) {
+      if (IsForbiddenInName(static_cast<unsigned char>(c))) return Fail(kErrInvalidName);
+    }
+    parsed.names.push_back(name);
+  }
+  // A pattern that ends in a separator (or is only a drive) is the empty
+  // name, which matches nothing.
+  if (keepLastRaw && (parsed.trailingSeparator || raw.empty())) parsed.names.push_back(std::string());
+  *out = std::move(parsed);
+  return true;
+}
+
+bool DriveFolder(char drive, std::string* nativeDir) {
+  std::string dir = RootFolder() + "/drive_" + drive;
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
+  } else if (drive != 'c' || !MakeNativeFolders(dir)) {
+    return Fail(kErrPathNotFound);
+  }
+  *nativeDir = std::move(dir);
+  return true;
+}
+
+bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st) {
+  const std::string exact = Cp1252ToUtf8(name);
+  if (stat(NativeJoin(dir, exact).c_str(), st) == 0) {
+    *nativeName = exact;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  const std::string folded = Cp1252UpperText(name);
+  std::string best;
+  while (const dirent* e = readdir(d)) {
+    // The two cases of a Windows-1252 letter take the same number of UTF-8
+    // bytes, so only names of the exact spelling's length can match.
+    const size_t nameLength = std::strlen(e->d_name);
+    if (nameLength != exact.size()) continue;
+    std::string converted;
+    if (!Utf8ToCp1252(e->d_name, &converted) || Cp1252UpperText(converted) != folded) continue;
+    if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+  }
+  closedir(d);
+  if (best.empty() || stat(NativeJoin(dir, best).c_str(), st) != 0) {
+    errno = ENOENT;
+    return false;
+  }
+  *nativeName = best;
+  return true;
+}
+
+bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
+  Resolved r;
+  const std::string root = RootFolder();
+
+  // The common case: every name spelled as on disk costs one stat.
+  if (!path.names.empty()) {
+    std::string full = root + "/drive_" + path.drive;
+    for (const std::string& name : path.names) full = NativeJoin(full, Cp1252ToUtf8(name));
+    if (stat(full.c_str(), &r.st) == 0) {
+      if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
+      r.native = full;
+      r.nativeParent = full.substr(0, full.rfind('/'));
+      r.name = path.names.back();
+      r.exists = true;
+      *out = std::move(r);
+      return true;
+    }
+  }
+
+  std::string dir;
+  if (!DriveFolder(path.drive, &dir)) return false;
+  if (path.names.empty()) {
+    r.native = dir;
+    r.isRoot = true;
+    r.exists = stat(dir.c_str(), &r.st) == 0;
+    *out = std::move(r);
+    return true;
+  }
+
+  for (size_t i = 0; i + 1 < path.names.size(); ++i) {
+    std::string nativeName;
+    struct stat st;
+    if (!FindEntry(dir, path.names[i], &nativeName, &st)) {
+      return Fail(errno == EACCES ? kErrAccessDenied : kErrPathNotFound);
+    }
+    if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
+    dir = NativeJoin(dir, nativeName);
+  }
+
+  r.nativeParent = dir;
+  r.name = path.names.back();
+  std::string nativeName;
+  if (FindEntry(dir, r.name, &nativeName, &r.st)) {
+    if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
+    r.native = NativeJoin(dir, nativeName);
+    r.exists = true;
+  } else {
+    if (errno != ENOENT) return Fail(ErrorFromErrno(errno));
+    if (mustExist) return Fail(kErrFileNotFound);
+    r.native = NativeJoin(dir, Cp1252ToUtf8(r.name));
+  }
+  *out = std::move(r);
+  return true;
+}
+
+bool ResolveExisting(const char* path, Resolved* out) {
+  WindowsPath parsed;
+  return ParseWindowsPath(path, &parsed) && ResolveParsed(parsed, true, out);
+}
+
+bool ResolveForCreate(const char* path, Resolved* out) {
+  WindowsPath parsed;
+  return ParseWindowsPath(path, &parsed) && ResolveParsed(parsed, false, out);
+}
+
+uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st) {
+  uint32_t attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kAttrFolder;
+  if (!cp1252Name.empty() && cp1252Name[0] == '.') attributes |= kAttrHidden;
+  // As on Windows, read-only is a property of files; a folder never shows it.
+  if (!S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  return attributes ? attributes : kAttrNormal;
+}
+
+}  // namespace posix
+}  // namespace platform

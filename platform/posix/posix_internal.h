@@ -1,0 +1,141 @@
+// What the POSIX backend's files share: Windows error numbers, the
+// Windows-1252 text layer, the root and the mapping of Windows paths onto
+// the Linux file system. Private to platform/posix/.
+#ifndef PLATFORM_POSIX_POSIX_INTERNAL_H
+#define PLATFORM_POSIX_POSIX_INTERNAL_H
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace posix {
+
+// Windows error numbers the backend reports.
+constexpr uint32_t kErrFileNotFound = 2;
+constexpr uint32_t kErrPathNotFound = 3;
+constexpr uint32_t kErrTooManyOpenFiles = 4;
+constexpr uint32_t kErrAccessDenied = 5;
+constexpr uint32_t kErrInvalidHandle = 6;
+constexpr uint32_t kErrNotEnoughMemory = 8;
+constexpr uint32_t kErrNotSameDevice = 17;
+constexpr uint32_t kErrNoMoreFiles = 18;
+constexpr uint32_t kErrGenFailure = 31;
+constexpr uint32_t kErrSharingViolation = 32;
+constexpr uint32_t kErrFileExists = 80;
+constexpr uint32_t kErrInvalidParameter = 87;
+constexpr uint32_t kErrDiskFull = 112;
+constexpr uint32_t kErrInvalidName = 123;
+constexpr uint32_t kErrModNotFound = 126;
+constexpr uint32_t kErrDirNotEmpty = 145;
+constexpr uint32_t kErrBadPathname = 161;
+constexpr uint32_t kErrAlreadyExists = 183;
+constexpr uint32_t kErrMoreData = 234;
+constexpr uint32_t kErrBadExeFormat = 193;
+constexpr uint32_t kErrFilenameTooLong = 206;
+constexpr uint32_t kErrNoMoreItems = 259;
+constexpr uint32_t kErrDirectory = 267;
+constexpr uint32_t kErrRegistryIoFailed = 1016;
+constexpr uint32_t kErrKeyDeleted = 1018;
+
+// The calling thread's last error (platform::LastError) and its setter.
+void SetLastError(uint32_t error);
+uint32_t GetLastErrorValue();
+
+// The Windows error number closest to an errno value. ENOENT gives
+// `notFound` (the caller knows whether a file or a folder was missing).
+uint32_t ErrorFromErrno(int err, uint32_t notFound = kErrFileNotFound);
+
+// ---- Windows-1252 ----------------------------------------------------------
+
+// The Unicode code point of a Windows-1252 byte. The five bytes Windows
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to U+0081 and so on,
+// as Windows converts them.
+uint32_t Cp1252ToUnicode(unsigned char c);
+
+// Windows-1252 text to UTF-8 (every byte converts).
+std::string Cp1252ToUtf8(const std::string& text);
+
+// UTF-8 to Windows-1252; false when the text is not valid UTF-8 or holds a
+// character Windows-1252 cannot represent.
+bool Utf8ToCp1252(const std::string& utf8, std::string* out);
+
+// Case mapping of Windows-1252 letters: ASCII, the Latin-1 letters
+// (0xE0-0xFE except 0xF7 with 0xC0-0xDE except 0xD7) and the pairs
+// 0x9A/0x8A, 0x9C/0x8C, 0x9E/0x8E, 0xFF/0x9F. Other bytes map to themselves.
+unsigned char Cp1252Upper(unsigned char c);
+unsigned char Cp1252Lower(unsigned char c);
+std::string Cp1252UpperText(const std::string& text);
+std::string Cp1252LowerText(const std::string& text);
+
+// The listing key of a name: its upper-case form as Unicode code points,
+// which is the order NTFS keeps a folder's entries in.
+std::u32string ListingKey(const std::string& cp1252Name);
+
+// ---- The root and the drives -------------------------------------------------
+
+// $KEM_ROOT, else $HOME/.local/share/kem; read again on every call so that
+// a process may switch roots between uses. Never ends with "/".
+std::string RootFolder();
+
+// Creates a native folder and its missing parents (mode 0777 less umask).
+bool MakeNativeFolders(const std::string& nativeDir);
+
+// ---- Windows paths on the Linux file system ---------------------------------
+
+// A Windows path taken apart: its drive and its name components, with "."
+// and ".." folded and the trailing dots and blanks of each name dropped as
+// Windows drops them.
+struct WindowsPath {
+  char drive = 'c';                  // lower case
+  std::vector<std::string> names;    // Windows-1252 components
+  bool trailingSeparator = false;    // the path named a folder ("dir\")
+};
+
+// Splits a path ("\" or "/" separators; "X:" drive prefix; a path without a
+// drive is on drive C; a relative path is taken from the root of its
+// drive). Fails with 206 above 260 characters, 123 for a character Windows
+// does not allow in names, 3 for network paths. `keepLastRaw` keeps the
+// last component as written (a search pattern).
+bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw = false);
+
+// The native folder of a drive. Drive C's folder is made when missing;
+// another drive exists only when its folder does (else false, error 3).
+bool DriveFolder(char drive, std::string* nativeDir);
+
+// The entry `name` (Windows-1252) of the native folder `dir`: the exact
+// spelling when it exists, else the first entry (in byte order) whose name
+// matches without regard to case. Gives the entry's native name.
+bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st);
+
+// A resolved Windows path.
+struct Resolved {
+  std::string native;        // the entry (existing spelling, or the new one)
+  std::string nativeParent;  // its folder (empty for a drive root)
+  std::string name;          // the last component as given (Windows-1252)
+  bool exists = false;
+  bool isRoot = false;
+  struct stat st {};         // valid when exists
+};
+
+// Resolves a path whose entry must exist: fails with 3 when a folder on the
+// way is missing (or is a file), 2 when only the entry itself is.
+bool ResolveExisting(const char* path, Resolved* out);
+
+// Resolves a path whose folder must exist (the entry may not): fails with
+// 3 when it does not. `exists` tells whether an entry of that name (in any
+// case) is already there; otherwise `native` carries the new spelling.
+bool ResolveForCreate(const char* path, Resolved* out);
+
+// Resolves an already parsed path; see ResolveExisting / ResolveForCreate.
+bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out);
+
+// Windows-style attributes of a native entry named `cp1252Name`.
+uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st);
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_POSIX_INTERNAL_H

@@ -1,0 +1,421 @@
+// The registry in one SQLite database, $KEM_ROOT/registry.sqlite3, shared
+// by every process on the root: WAL journal, a busy timeout, and one
+// transaction per operation.
+//
+// A key is a row: its parent's id, its name as created, the name folded to
+// lower case (unique below a parent; the enumeration order, as the win32
+// build's hives keep it) and its default value (NULL when it has none).
+// The two hive roots are the rows 1 and 2. A handle maps to a key id; a
+// handle whose key was deleted fails with ERROR_KEY_DELETED.
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/posix/posix_internal.h"
+
+namespace platform {
+
+// The values Windows gives the two hive roots.
+const RegHandle kHkeyClassesRoot = 0x80000000u;
+const RegHandle kHkeyCurrentUser = 0x80000001u;
+
+using namespace posix;
+
+namespace {
+
+constexpr int64_t kClassesRootId = 1;
+constexpr int64_t kCurrentUserId = 2;
+constexpr int kBusyTimeoutMs = 15000;
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY,"
+    " parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL,"
+    " value TEXT,"
+    " UNIQUE(parent, folded));"
+    "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES"
+    " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
+    " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user');";
+
+bool Fail(uint32_t error) {
+  posix::SetLastError(error);
+  return false;
+}
+
+// One prepared statement, reset and cleared when it goes out of scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  Statement& Bind(int index, int64_t value) {
+    if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  Statement& Bind(int index, const std::string& value) {
+    if (stmt_) sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error.
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Registry {
+ public:
+  // Makes sure the connection is to the current root's database; false
+  // (with the error set) when it cannot be opened.
+  bool Connect() {
+    const std::string root = RootFolder();
+    const std::string path = root + "/registry.sqlite3";
+    if (db_ && pid_ != getpid()) {
+      // A connection must not cross fork(): the child leaves the parent's
+      // alone (closing it could disturb the parent's locks) and opens its own.
+      db_ = nullptr;
+    }
+    struct stat st;
+    const bool present = stat(path.c_str(), &st) == 0;
+    if (db_ && (path != path_ || !present || st.st_dev != device_ || st.st_ino != inode_)) {
+      // Another root, or this root's database was removed or replaced.
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      handles_.clear();  // they named keys of the other database
+    }
+    if (db_) return true;
+    if (!MakeNativeFolders(root)) return Fail(kErrRegistryIoFailed);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return Fail(kErrRegistryIoFailed);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
+        !Exec(db, "BEGIN IMMEDIATE") || !Exec(db, kSchema) || !Exec(db, "COMMIT")) {
+      sqlite3_close_v2(db);
+      return Fail(kErrRegistryIoFailed);
+    }
+    if (stat(path.c_str(), &st) != 0) {
+      sqlite3_close_v2(db);
+      return Fail(kErrRegistryIoFailed);
+    }
+    db_ = db;
+    path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    pid_ = getpid();
+    return true;
+  }
+
+  sqlite3* db() const { return db_; }
+
+  // Runs a statement without results, waiting out another process's lock.
+  static bool Exec(sqlite3* db, const char* sql) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return true;
+      if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return false;
+    }
+    return false;
+  }
+
+  RegHandle NewHandle(int64_t id) {
+    if (id == kClassesRootId) return kHkeyClassesRoot;
+    if (id == kCurrentUserId) return kHkeyCurrentUser;
+    const RegHandle handle = next_;
+    next_ += 4;
+    handles_[handle] = id;
+    return handle;
+  }
+
+  // The key id of a handle; false (error 6) for an unknown one.
+  bool KeyOf(RegHandle handle, int64_t* id) const {
+    if (handle == kHkeyClassesRoot) {
+      *id = kClassesRootId;
+      return true;
+    }
+    if (handle == kHkeyCurrentUser) {
+      *id = kCurrentUserId;
+      return true;
+    }
+    const auto it = handles_.find(handle);
+    if (it == handles_.end()) return Fail(kErrInvalidHandle);
+    *id = it->second;
+    return true;
+  }
+
+  void CloseHandle(RegHandle handle) { handles_.erase(handle); }
+
+  std::mutex& mutex() { return mutex_; }
+
+ private:
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  pid_t pid_ = 0;
+  std::unordered_map<RegHandle, int64_t> handles_;
+  RegHandle next_ = 0x1000;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;  // lives until the process ends
+  return *registry;
+}
+
+// One operation: the lock, the connection and a transaction that commits
+// when the operation says so and rolls back otherwise.
+class Operation {
+ public:
+  explicit Operation(bool writes) : registry_(TheRegistry()), lock_(registry_.mutex()) {
+    if (!registry_.Connect()) return;
+    open_ = Registry::Exec(registry_.db(), writes ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (!open_) posix::SetLastError(kErrRegistryIoFailed);
+  }
+  ~Operation() {
+    if (open_) Registry::Exec(registry_.db(), "ROLLBACK");
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  bool ok() const { return open_; }
+  sqlite3* db() const { return registry_.db(); }
+  Registry& registry() { return registry_; }
+
+  bool Commit() {
+    open_ = false;
+    if (Registry::Exec(registry_.db(), "COMMIT")) return true;
+    Registry::Exec(registry_.db(), "ROLLBACK");
+    return Fail(kErrRegistryIoFailed);
+  }
+
+  // The live key of a handle: error 6 for an unknown handle, 1018 for one
+  // whose key was deleted.
+  bool Key(RegHandle handle, int64_t* id) {
+    if (!registry_.KeyOf(handle, id)) return false;
+    Statement s(db(), "SELECT 1 FROM keys WHERE id = ?1");
+    const int rc = s.Bind(1, *id).Step();
+    if (rc == SQLITE_ROW) return true;
+    return Fail(rc == SQLITE_DONE ? kErrKeyDeleted : kErrRegistryIoFailed);
+  }
+
+  // The child `name` (Windows-1252) of a key; 0 when there is none, -1 on
+  // a database failure.
+  int64_t Child(int64_t parent, const std::string& name) {
+    Statement s(db(), "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+    const int rc = s.Bind(1, parent).Bind(2, Cp1252ToUtf8(Cp1252LowerText(name))).Step();
+    if (rc == SQLITE_ROW) return s.Int(0);
+    return rc == SQLITE_DONE ? 0 : -1;
+  }
+
+  int64_t AddChild(int64_t parent, const std::string& name) {
+    Statement s(db(), "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+    if (s.Bind(1, parent).Bind(2, Cp1252ToUtf8(name)).Bind(3, Cp1252ToUtf8(Cp1252LowerText(name))).Step() !=
+        SQLITE_DONE) {
+      return -1;
+    }
+    return sqlite3_last_insert_rowid(db());
+  }
+
+  // Walks `names` down from `id`, creating missing keys when asked.
+  bool Walk(int64_t id, const std::vector<std::string>& names, bool create, int64_t* out) {
+    for (const std::string& name : names) {
+      int64_t child = Child(id, name);
+      if (child == 0 && create) child = AddChild(id, name);
+      if (child < 0) return Fail(kErrRegistryIoFailed);
+      if (child == 0) return Fail(kErrFileNotFound);
+      id = child;
+    }
+    *out = id;
+    return true;
+  }
+
+  bool HasChildren(int64_t id, bool* has) {
+    Statement s(db(), "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    const int rc = s.Bind(1, id).Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(kErrRegistryIoFailed);
+    *has = rc == SQLITE_ROW;
+    return true;
+  }
+
+  bool Run(const char* sql, int64_t id) {
+    Statement s(db(), sql);
+    if (s.Bind(1, id).Step() != SQLITE_DONE) return Fail(kErrRegistryIoFailed);
+    return true;
+  }
+
+ private:
+  Registry& registry_;
+  std::lock_guard<std::mutex> lock_;
+  bool open_ = false;
+};
+
+// Splits a key path at backslashes; empty steps are skipped, but a path may
+// not begin with a backslash (ERROR_BAD_PATHNAME).
+bool SplitKeyPath(const char* path, std::vector<std::string>* names) {
+  names->clear();
+  if (!path) return true;
+  if (path[0] == '\\') return Fail(kErrBadPathname);
+  std::string current;
+  for (const char* p = path;; ++p) {
+    if (*p == '\\' || *p == '\0') {
+      if (!current.empty()) names->push_back(current);
+      current.clear();
+      if (*p == '\0') break;
+    } else {
+      current.push_back(*p);
+    }
+  }
+  return true;
+}
+
+bool OpenOrCreate(RegHandle parent, const char* path, bool create, RegHandle* out) {
+  if (!out) return Fail(kErrInvalidParameter);
+  *out = 0;
+  std::vector<std::string> names;
+  if (!SplitKeyPath(path, &names)) return false;
+  Operation op(create && !names.empty());
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(parent, &id) || !op.Walk(id, names, create, &id)) return false;
+  if (create && !names.empty() && !op.Commit()) return false;
+  *out = op.registry().NewHandle(id);
+  return true;
+}
+
+// Deletes the subtree below a key (the key itself too when asked).
+bool DeleteBelow(Operation& op, int64_t id, bool includingKey) {
+  const char* sql = includingKey
+                        ? "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
+                          " DELETE FROM keys WHERE id IN t"
+                        : "WITH RECURSIVE t(id) AS (SELECT id FROM keys WHERE parent = ?1"
+                          " UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
+                          " DELETE FROM keys WHERE id IN t";
+  return op.Run(sql, id);
+}
+
+}  // namespace
+
+bool RegCreateKey(RegHandle parent, const char* path, RegHandle* out) {
+  return OpenOrCreate(parent, path, true, out);
+}
+
+bool RegOpenKey(RegHandle parent, const char* path, RegHandle* out) {
+  return OpenOrCreate(parent, path, false, out);
+}
+
+void RegCloseKey(RegHandle key) {
+  if (key == 0 || key == kHkeyClassesRoot || key == kHkeyCurrentUser) return;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex());
+  registry.CloseHandle(key);
+}
+
+bool RegSetDefaultText(RegHandle key, const char* text) {
+  Operation op(true);
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(key, &id)) return false;
+  Statement s(op.db(), "UPDATE keys SET value = ?2 WHERE id = ?1");
+  if (s.Bind(1, id).Bind(2, Cp1252ToUtf8(text ? text : "")).Step() != SQLITE_DONE) {
+    return Fail(kErrRegistryIoFailed);
+  }
+  return op.Commit();
+}
+
+bool RegGetDefaultText(RegHandle key, std::string* out) {
+  Operation op(false);
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(key, &id)) return false;
+  Statement s(op.db(), "SELECT value FROM keys WHERE id = ?1");
+  if (s.Bind(1, id).Step() != SQLITE_ROW) return Fail(kErrRegistryIoFailed);
+  if (s.IsNull(0)) return Fail(kErrFileNotFound);
+  if (!Utf8ToCp1252(s.Text(0), out)) return Fail(kErrRegistryIoFailed);
+  return true;
+}
+
+bool RegDeleteKey(RegHandle parent, const char* name) {
+  std::vector<std::string> names;
+  if (!SplitKeyPath(name, &names)) return false;
+  if (names.empty()) return Fail(kErrAccessDenied);
+  Operation op(true);
+  int64_t id = 0;
+  bool hasChildren = false;
+  if (!op.ok() || !op.Key(parent, &id) || !op.Walk(id, names, false, &id) || !op.HasChildren(id, &hasChildren)) {
+    return false;
+  }
+  if (hasChildren) return Fail(kErrAccessDenied);
+  return op.Run("DELETE FROM keys WHERE id = ?1", id) && op.Commit();
+}
+
+bool RegDeleteTree(RegHandle parent, const char* path) {
+  std::vector<std::string> names;
+  if (!SplitKeyPath(path, &names)) return false;
+  Operation op(true);
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(parent, &id) || !op.Walk(id, names, false, &id)) return false;
+  if (names.empty()) {
+    // No path: the key stays, emptied of its subkeys and its value.
+    if (!DeleteBelow(op, id, false) || !op.Run("UPDATE keys SET value = NULL WHERE id = ?1", id)) return false;
+  } else if (!DeleteBelow(op, id, true)) {
+    return false;
+  }
+  return op.Commit();
+}
+
+bool RegCountSubkeys(RegHandle key, uint32_t* count) {
+  Operation op(false);
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(key, &id)) return false;
+  Statement s(op.db(), "SELECT count(*) FROM keys WHERE parent = ?1");
+  if (s.Bind(1, id).Step() != SQLITE_ROW) return Fail(kErrRegistryIoFailed);
+  *count = static_cast<uint32_t>(s.Int(0));
+  return true;
+}
+
+RegEnumResult RegEnumSubkey(RegHandle key, uint32_t index, char* buffer, uint32_t size) {
+  Operation op(false);
+  int64_t id = 0;
+  if (!op.ok() || !op.Key(key, &id)) return RegEnumResult::kError;
+  Statement s(op.db(), "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  const int rc = s.Bind(1, id).Bind(2, static_cast<int64_t>(index)).Step();
+  if (rc == SQLITE_DONE) {
+    posix::SetLastError(kErrNoMoreItems);
+    return RegEnumResult::kNoMoreItems;
+  }
+  std::string name;
+  if (rc != SQLITE_ROW || !Utf8ToCp1252(s.Text(0), &name)) {
+    posix::SetLastError(kErrRegistryIoFailed);
+    return RegEnumResult::kError;
+  }
+  if (!buffer || name.size() + 1 > size) {
+    posix::SetLastError(kErrMoreData);
+    return RegEnumResult::kMoreData;
+  }
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  return RegEnumResult::kOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// The POSIX registry: one SQLite database in the root, in WAL mode, names
+// stored as UTF-8, shared safely by processes writing at once.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_support.h"
+#include "platform/registry.h"
+#include "tests/platform/platform_test_support.h"
+
+namespace {
+
+using platform::RegHandle;
+
+class PosixRegistryTest : public kemtest::RegistryTest {
+ protected:
+  std::string DatabasePath() const { return root_ + "/registry.sqlite3"; }
+
+  // One query's first column, as text, read with a connection of our own.
+  std::string Query(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    std::string result = "<none>";
+    if (sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "<null>";
+      }
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+  }
+};
+
+TEST_F(PosixRegistryTest, TheDatabaseLivesInTheRootInWalMode) {
+  struct stat st;
+  EXPECT_EQ(stat(DatabasePath().c_str(), &st), 0);
+  EXPECT_EQ(Query("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(PosixRegistryTest, NamesAndValuesAreStoredAsUtf8) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "Caf\xE9", &key));
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "\x80 5"));
+  platform::RegCloseKey(key);
+  EXPECT_EQ(Query("SELECT value FROM keys WHERE name = 'Caf\xC3\xA9'"), "\xE2\x82\xAC 5");
+}
+
+TEST_F(PosixRegistryTest, EachRootHasARegistryOfItsOwn) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "mine", &key));
+  const std::string other = platform::MakeFreshRoot();
+  ASSERT_TRUE(platform::UseRoot(other));
+  RegHandle found = 0;
+  EXPECT_FALSE(platform::RegOpenKey(platform::kHkeyCurrentUser, (keyPath_ + "\\mine").c_str(), &found));
+  // Handles of the other root's keys mean nothing here.
+  std::string value;
+  EXPECT_FALSE(platform::RegGetDefaultText(key, &value));
+
+  ASSERT_TRUE(platform::UseRoot(root_));
+  platform::RemoveNativeTree(other);
+  ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, (keyPath_ + "\\mine").c_str(), &found));
+  platform::RegCloseKey(found);
+  // key_ too belonged to the registry before the switch.
+  ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
+}
+
+TEST_F(PosixRegistryTest, ARemovedDatabaseStartsAfresh) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "old", &key));
+  platform::RemoveNativeTree(root_);
+  ASSERT_TRUE(platform::UseRoot(root_));
+  RegHandle found = 0;
+  EXPECT_FALSE(platform::RegOpenKey(platform::kHkeyCurrentUser, (keyPath_ + "\\old").c_str(), &found));
+  std::string value;
+  EXPECT_FALSE(platform::RegGetDefaultText(key, &value));
+  ASSERT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
+  struct stat st;
+  EXPECT_EQ(stat(DatabasePath().c_str(), &st), 0);
+  // The fixture's folder went with the root.
+  ASSERT_TRUE(platform::CreateFolder(folder_.c_str()));
+}
+
+// Writes `count` keys "writer<id>\k<i>", each with its number as value;
+// gives the number of failed calls.
+int WriteKeys(const std::string& base, int id, int count) {
+  int failures = 0;
+  RegHandle parent = 0;
+  const std::string path = base + "\\writer" + std::to_string(id);
+  if (!platform::RegCreateKey(platform::kHkeyCurrentUser, path.c_str(), &parent)) return count * 2;
+  for (int i = 0; i < count; ++i) {
+    RegHandle key = 0;
+    if (!platform::RegCreateKey(parent, ("k" + std::to_string(i)).c_str(), &key)) {
+      ++failures;
+      continue;
+    }
+    if (!platform::RegSetDefaultText(key, std::to_string(i).c_str())) ++failures;
+    platform::RegCloseKey(key);
+  }
+  platform::RegCloseKey(parent);
+  return failures;
+}
+
+TEST_F(PosixRegistryTest, ProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWriters = 3;
+  constexpr int kKeys = 150;
+  std::vector<pid_t> children;
+  // This process has used the database already; its children must open
+  // their own connections.
+  for (int id = 1; id < kWriters; ++id) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int failures = WriteKeys(keyPath_, id, kKeys);
+      _exit(failures > 255 ? 255 : failures);
+    }
+    children.push_back(pid);
+  }
+  const int ownFailures = WriteKeys(keyPath_, 0, kKeys);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer's calls failed";
+  }
+  EXPECT_EQ(ownFailures, 0);
+
+  for (int id = 0; id < kWriters; ++id) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string path = keyPath_ + "\\writer" + std::to_string(id) + "\\k" + std::to_string(i);
+      RegHandle key = 0;
+      ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, path.c_str(), &key)) << path;
+      std::string value;
+      EXPECT_TRUE(platform::RegGetDefaultText(key, &value)) << path;
+      EXPECT_EQ(value, std::to_string(i)) << path;
+      platform::RegCloseKey(key);
+    }
+  }
+}
+
+}  // namespace

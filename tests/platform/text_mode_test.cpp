@@ -1,0 +1,181 @@
+// C runtime modes: text mode writes "\n" as CR LF and reads CR LF back as
+// "\n" (a lone CR stays, Ctrl-Z ends input), offsets are physical; binary
+// mode is the bytes as they are.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/platform/platform_test_support.h"
+
+namespace {
+
+using kemtest::ReadFile;
+using kemtest::WriteFile;
+
+class TextModeTest : public kemtest::PlatformTest {
+ protected:
+  // Reads a whole file one character at a time.
+  std::string ReadByChar(const std::string& path) {
+    FILE* f = platform::OpenFile(path.c_str(), "r");
+    EXPECT_NE(f, nullptr);
+    if (!f) return std::string();
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return text;
+  }
+};
+
+TEST_F(TextModeTest, WritingPutsCarriageReturnsBeforeLineFeeds) {
+  FILE* f = platform::OpenFile(Path("t.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("one\ntwo\n", f);
+  std::fprintf(f, "%d\n", 3);
+  std::fputc('\n', f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("t.txt")), "one\r\ntwo\r\n3\r\n\r\n");
+}
+
+TEST_F(TextModeTest, ReadingTurnsPairsIntoLineFeedsAndKeepsLoneReturns) {
+  struct Case {
+    std::string onDisk, read;
+  };
+  const std::vector<Case> cases = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\rb\r\n", "a\rb\n"},        // a lone CR stays
+      {"a\r\r\nb", "a\r\nb"},        // only the CR right before LF goes
+      {"a\n\rb", "a\n\rb"},          // LF CR is no pair
+      {"x\r", "x\r"},                // a CR that ends the file stays
+      {"x\r\ny\x1Az\r\n", "x\ny"},   // Ctrl-Z ends input
+      {"\x1A" "abc", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Path("t.txt"), c.onDisk);
+    EXPECT_EQ(ReadFile(Path("t.txt"), "r"), c.read) << c.onDisk;
+    EXPECT_EQ(ReadByChar(Path("t.txt")), c.read) << c.onDisk;
+  }
+}
+
+// A CR LF pair may straddle any read buffer the runtime uses.
+TEST_F(TextModeTest, PairsAcrossBufferBoundariesStillBecomeLineFeeds) {
+  for (size_t k : {510u, 511u, 512u, 1023u, 1024u, 4094u, 4095u, 4096u, 4097u, 8191u, 8192u}) {
+    const std::string run(k, 'x');
+    WriteFile(Path("t.txt"), run + "\r\n" + "y" + run + "\r" + "z" + run + "\r\n");
+    const std::string expected = run + "\n" + "y" + run + "\r" + "z" + run + "\n";
+    EXPECT_EQ(ReadFile(Path("t.txt"), "r"), expected) << k;
+    EXPECT_EQ(ReadByChar(Path("t.txt")), expected) << k;
+  }
+}
+
+TEST_F(TextModeTest, LinesReadBackWithoutTheirCarriageReturns) {
+  WriteFile(Path("t.txt"), "first\r\nsecond\r\nlast");
+  FILE* f = platform::OpenFile(Path("t.txt").c_str(), "rt");
+  ASSERT_NE(f, nullptr);
+  char line[32];
+  std::vector<std::string> lines;
+  while (std::fgets(line, sizeof line, f)) lines.push_back(line);
+  std::fclose(f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first\n", "second\n", "last"}));
+}
+
+TEST_F(TextModeTest, OffsetsArePhysical) {
+  WriteFile(Path("t.txt"), "ab\r\ncd\r\n");
+  FILE* f = platform::OpenFile(Path("t.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'a');
+  EXPECT_EQ(std::fgetc(f), 'b');
+  EXPECT_EQ(std::fgetc(f), '\n');
+  EXPECT_EQ(std::ftell(f), 4);  // a, b, CR, LF
+  ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(std::ftell(f), 8);  // the physical size
+  ASSERT_EQ(std::fseek(f, 4, SEEK_SET), 0);
+  EXPECT_EQ(std::fgetc(f), 'c');
+  ASSERT_EQ(std::fseek(f, 1, SEEK_CUR), 0);
+  EXPECT_EQ(std::fgetc(f), '\n');
+  EXPECT_EQ(std::fgetc(f), EOF);
+  std::fclose(f);
+
+  f = platform::OpenFile(Path("w.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("a\n", f);
+  EXPECT_EQ(std::ftell(f), 3);
+  std::fclose(f);
+}
+
+TEST_F(TextModeTest, AppendAndUpdateModesConvertToo) {
+  WriteFile(Path("t.txt"), "x\r\n");
+  FILE* f = platform::OpenFile(Path("t.txt").c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  std::fputs("y\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("t.txt")), "x\r\ny\r\n");
+
+  // r+: overwrite from a physical offset.
+  WriteFile(Path("u.txt"), "abc\r\n");
+  f = platform::OpenFile(Path("u.txt").c_str(), "r+");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'a');
+  ASSERT_EQ(std::fseek(f, 1, SEEK_SET), 0);
+  std::fputs("Z\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("u.txt")), "aZ\r\n\n");
+
+  // w+: write, go back, read.
+  f = platform::OpenFile(Path("v.txt").c_str(), "w+");
+  ASSERT_NE(f, nullptr);
+  std::fputs("p\nq", f);
+  ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+  char buffer[16] = {};
+  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 3u);
+  EXPECT_EQ(std::string(buffer), "p\nq");
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("v.txt")), "p\r\nq");
+}
+
+TEST_F(TextModeTest, BinaryModeKeepsTheBytes) {
+  FILE* f = platform::OpenFile(Path("b.bin").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("a\nb\r\n\x1A" "c", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("b.bin"), "rb"), "a\nb\r\n\x1A" "c");
+  f = platform::OpenFile(Path("b.bin").c_str(), "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(Path("b.bin"), "r+b"), "a\nb\r\n\x1A" "c\n");
+}
+
+TEST_F(TextModeTest, OpeningFollowsTheModesRules) {
+  WriteFile(Path("Exists.txt"), "old");
+  FILE* f = platform::OpenFile(Path("missing.txt").c_str(), "r");
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(platform::LastError(), 2u);
+  EXPECT_EQ(platform::OpenFile(Path("none\\new.txt").c_str(), "w"), nullptr);
+  EXPECT_EQ(platform::LastError(), 3u);
+  EXPECT_EQ(platform::OpenFile(folder_.c_str(), "r"), nullptr);
+  EXPECT_EQ(platform::LastError(), 5u);
+
+  // "w" empties a file found in any case; its name keeps its spelling.
+  WriteFile(Path("EXISTS.TXT"), "new", "w");
+  EXPECT_EQ(ReadFile(Path("exists.txt")), "new");
+  EXPECT_EQ(kemtest::List(Path("e*")), std::vector<std::string>{"Exists.txt"});
+  // A new file takes the spelling it is created with.
+  WriteFile(Path("NewOne.TXT"), "1", "w");
+  EXPECT_EQ(kemtest::List(Path("newone.txt")), std::vector<std::string>{"NewOne.TXT"});
+}
+
+TEST_F(TextModeTest, ReadOnlyFilesOpenForReadingOnly) {
+  WriteFile(Path("ro.txt"), "keep");
+  kemtest::SetReadOnly(Path("ro.txt"), true);
+  for (const char* mode : {"w", "a", "r+", "wb"}) {
+    EXPECT_EQ(platform::OpenFile(Path("ro.txt").c_str(), mode), nullptr) << mode;
+    EXPECT_EQ(platform::LastError(), 5u) << mode;
+  }
+  EXPECT_EQ(ReadFile(Path("ro.txt"), "r"), "keep");
+  kemtest::SetReadOnly(Path("ro.txt"), false);
+}
+
+}  // namespace
