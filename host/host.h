@@ -1,0 +1,24 @@
+// Everything kemhost is made of, in the order it is built: the world, the
+// host services over it, and the module loader that hands them out.
+#ifndef HOST_HOST_H
+#define HOST_HOST_H
+
+#include "host/modules.h"
+#include "host/services.h"
+#include "host/world.h"
+
+namespace kemhost {
+
+struct Host {
+  Host() : services(*this), modules(*this) {}
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  World world;
+  Services services;
+  ModuleLoader modules;
+};
+
+}  // namespace kemhost
+
+#endif  // HOST_HOST_H

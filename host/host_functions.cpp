@@ -1,0 +1,232 @@
+#include "host/host_functions.h"
+
+#include "host/script_error.h"
+#include "platform/files.h"
+
+namespace kemhost {
+namespace {
+
+const std::string& StringArg(const std::vector<Value>& args, size_t i, const std::string& what) {
+  if (i >= args.size() || args[i].kind() != Kind::kString) {
+    throw ScriptError(what + " needs a string as argument " + std::to_string(i + 1) +
+                      (i < args.size() ? ", not " + KindName(args[i]) : std::string()));
+  }
+  return args[i].text();
+}
+
+int32_t IntegerArg(const std::vector<Value>& args, size_t i, const std::string& what) {
+  if (i >= args.size() || args[i].kind() != Kind::kInteger) {
+    throw ScriptError(what + " needs an integer as argument " + std::to_string(i + 1) +
+                      (i < args.size() ? ", not " + KindName(args[i]) : std::string()));
+  }
+  return args[i].integer();
+}
+
+void NeedCount(const std::vector<Value>& args, size_t count, const std::string& what) {
+  if (args.size() != count) {
+    throw ScriptError(what + " takes " + std::to_string(count) + (count == 1 ? " argument" : " arguments") +
+                      ", not " + std::to_string(args.size()));
+  }
+}
+
+KemGuid GuidArg(const std::vector<Value>& args, size_t i, const std::string& what) {
+  const std::string& text = StringArg(args, i, what);
+  KemGuid id;
+  if (!ParseGuid(text, &id)) throw ScriptError(what + ": \"" + text + "\" is no id of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
+  return id;
+}
+
+Value StringList(const std::vector<std::string>& names) {
+  Value list = Value::NewList();
+  for (const std::string& name : names) list.items().push_back(Value::String(name));
+  return list;
+}
+
+MovieObject& MovieNumbered(Host& host, int32_t number, const std::string& what) {
+  auto found = host.world.movies.find(number);
+  if (found == host.world.movies.end()) throw ScriptError(what + ": there is no movie " + std::to_string(number));
+  return *found->second;
+}
+
+}  // namespace
+
+std::string KindName(const Value& value) {
+  switch (value.kind()) {
+    case Kind::kVoid:
+      return "VOID";
+    case Kind::kInteger:
+      return "an integer";
+    case Kind::kSymbol:
+      return "a symbol";
+    case Kind::kString:
+      return "a string";
+    case Kind::kFloat:
+      return "a float";
+    case Kind::kList:
+      return "a list";
+    case Kind::kPropList:
+      return "a property list";
+    case Kind::kRect:
+      return "a rect";
+    case Kind::kInstance:
+      return "an instance";
+    case Kind::kXtra:
+      return "an xtra";
+  }
+  return "a value";
+}
+
+void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& args, bool relative) {
+  World& world = host.world;
+  if (name == "load") {
+    host.modules.Load(StringArg(args, 0, name));
+  } else if (name == "unload") {
+    host.modules.Unload(StringArg(args, 0, name));
+  } else if (name == "release") {
+    host.modules.Release(StringArg(args, 0, name));
+  } else if (name == "author") {
+    world.author = IntegerArg(args, 0, name) != 0;
+  } else if (name == "online") {
+    world.online = IntegerArg(args, 0, name) != 0;
+  } else if (name == "safeplayer") {
+    world.safePlayer = IntegerArg(args, 0, name);
+  } else if (name == "movie") {
+    const int32_t number = IntegerArg(args, 0, name);
+    const std::string& path = StringArg(args, 1, name);
+    if (number < 1) throw ScriptError("movie numbers count from 1");
+    auto& slot = world.movies[number];
+    if (!slot) slot = std::make_unique<MovieObject>(world, number);
+    slot->path = path;
+    slot->closed = false;
+    if (!world.anyMovieMade) world.activeMovie = number;
+    world.anyMovieMade = true;
+  } else if (name == "active") {
+    const int32_t number = IntegerArg(args, 0, name);
+    if (number != 0) MovieNumbered(host, number, name);
+    world.activeMovie = number;
+  } else if (name == "close movie") {
+    MovieNumbered(host, IntegerArg(args, 0, name), name).closed = true;
+  } else if (name == "notify") {
+    const int32_t rounds = args.empty() ? 1 : IntegerArg(args, 0, name);
+    if (rounds < 0) throw ScriptError("notify: a count cannot be negative");
+    host.services.notifications.DeliverPeriodic(rounds);
+  } else if (name == "clock") {
+    int64_t target = world.calendarSeconds;
+    if (relative) {
+      target += IntegerArg(args, 0, name);
+    } else {
+      const std::string& text = StringArg(args, 0, name);
+      if (!ParseCalendarTime(text, &target)) throw ScriptError("clock: \"" + text + "\" is no time like \"2001-06-01T12:00:00Z\"");
+    }
+    world.tickCount += static_cast<uint32_t>((target - world.calendarSeconds) * 1000);
+    world.calendarSeconds = target;
+  } else if (name == "tick") {
+    const int32_t ms = IntegerArg(args, 0, name);
+    if (ms < 0) throw ScriptError("tick: the tick count only moves forward");
+    world.tickCount += static_cast<uint32_t>(ms);
+  } else if (name == "answer messagebox") {
+    const std::string& answer = StringArg(args, 0, name);
+    if (!DesktopAgent::IsButtonName(answer)) {
+      throw ScriptError("answer messagebox: \"" + answer + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
+    }
+    world.messageBoxAnswers.push_back(answer);
+  } else if (name == "file") {
+    const std::string& path = StringArg(args, 0, name);
+    if (!WriteWholeFile(path, StringArg(args, 1, name))) throw ScriptError("file: cannot write \"" + path + "\"");
+  } else if (name == "mkdir") {
+    const std::string& path = StringArg(args, 0, name);
+    if (!MakeFolderTree(path)) throw ScriptError("mkdir: cannot make \"" + path + "\"");
+  } else if (name == "delete") {
+    const std::string& path = StringArg(args, 0, name);
+    if (!DeleteTree(path)) throw ScriptError("delete: cannot delete \"" + path + "\"");
+  } else if (name == "regset") {
+    const std::string& key = StringArg(args, 0, name);
+    if (!RegistrySetDefault(key, StringArg(args, 1, name))) throw ScriptError("regset: cannot set \"" + key + "\"");
+  } else if (name == "regdelete") {
+    const std::string& key = StringArg(args, 0, name);
+    if (!RegistryDeleteTree(key)) throw ScriptError("regdelete: cannot delete \"" + key + "\"");
+  } else if (name == "failalloc") {
+    const int32_t count = IntegerArg(args, 0, name);
+    if (count < 0) throw ScriptError("failalloc: a count cannot be negative");
+    world.failAllocations = static_cast<uint32_t>(count);
+  } else if (name == "hold") {
+    Module& module = host.modules.Require(StringArg(args, 0, name));
+    host.modules.Hold(module, GuidArg(args, 1, name));
+  } else if (name == "unhold") {
+    host.modules.Unhold(host.modules.Require(StringArg(args, 0, name)));
+  } else {
+    throw ScriptError("unknown statement " + name);
+  }
+}
+
+bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& args, Value* result) {
+  if (name == "exists") {
+    NeedCount(args, 1, name);
+    *result = Value::Integer(platform::Exists(StringArg(args, 0, name).c_str()) ? 1 : 0);
+  } else if (name == "readfile") {
+    NeedCount(args, 1, name);
+    std::string text;
+    *result = ReadTextFile(StringArg(args, 0, name), &text) ? Value::String(text) : Value();
+  } else if (name == "filesize") {
+    NeedCount(args, 1, name);
+    uint64_t size = 0;
+    if (!FileSizeOf(StringArg(args, 0, name), &size)) *result = Value();
+    else if (size > 2147483647u) *result = Value::Float(static_cast<double>(size));
+    else *result = Value::Integer(static_cast<int32_t>(size));
+  } else if (name == "listdir") {
+    NeedCount(args, 1, name);
+    std::vector<std::string> names;
+    *result = ListFolder(StringArg(args, 0, name), &names) ? StringList(names) : Value();
+  } else if (name == "regget") {
+    NeedCount(args, 1, name);
+    std::string text;
+    *result = RegistryGetDefault(StringArg(args, 0, name), &text) ? Value::String(text) : Value();
+  } else if (name == "regkeys") {
+    NeedCount(args, 1, name);
+    std::vector<std::string> names;
+    *result = RegistrySubkeys(StringArg(args, 0, name), &names) ? StringList(names) : Value();
+  } else if (name == "new") {
+    NeedCount(args, 1, name);
+    if (args[0].kind() != Kind::kXtra) throw ScriptError("new needs an xtra, as in new(xtra \"Keplex\")");
+    *result = host.modules.New(host.modules.Require(args[0].text()));
+  } else if (name == "callindex") {
+    if (args.size() < 2) throw ScriptError("callindex needs a module name and a method index");
+    Module& module = host.modules.Require(StringArg(args, 0, name));
+    const int32_t index = IntegerArg(args, 1, name);
+    std::vector<Value> rest(args.begin() + 2, args.end());
+    *result = host.modules.CallIndex(module, index, rest);
+  } else if (name == "msgtable") {
+    NeedCount(args, 1, name);
+    const Module& module = host.modules.Require(StringArg(args, 0, name));
+    *result = module.hasMethodTable ? Value::String(module.methodTable) : Value();
+  } else if (name == "registry") {
+    NeedCount(args, 1, name);
+    *result = host.modules.RegistryList(host.modules.Require(StringArg(args, 0, name)));
+  } else if (name == "classinfo") {
+    NeedCount(args, 1, name);
+    *result = host.modules.ClassInfo(host.modules.Require(StringArg(args, 0, name)));
+  } else if (name == "canunload") {
+    NeedCount(args, 1, name);
+    *result = Value::Integer(host.modules.CanUnload(host.modules.Require(StringArg(args, 0, name))));
+  } else if (name == "classform") {
+    NeedCount(args, 2, name);
+    Module& module = host.modules.Require(StringArg(args, 0, name));
+    *result = host.modules.ClassForm(module, GuidArg(args, 1, name));
+  } else if (name == "getinterface") {
+    NeedCount(args, 3, name);
+    Module& module = host.modules.Require(StringArg(args, 0, name));
+    KemGuid classId;
+    const bool anyClass = args[1].IsVoid();
+    if (!anyClass) classId = GuidArg(args, 1, name);
+    const KemGuid iid = GuidArg(args, 2, name);
+    *result = Value::Integer(host.modules.GetInterface(module, anyClass ? nullptr : &classId, iid));
+  } else if (name == "classobject") {
+    NeedCount(args, 1, name);
+    *result = Value::Integer(host.modules.ClassObject(host.modules.Require(StringArg(args, 0, name))));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kemhost

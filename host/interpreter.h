@@ -1,0 +1,55 @@
+// Runs Verbol host scripts: statements, expressions, variables, the list
+// and text functions, `check` bookkeeping, and calls into the world and the
+// loaded modules.
+#ifndef HOST_INTERPRETER_H
+#define HOST_INTERPRETER_H
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/parser.h"
+
+namespace kemhost {
+
+class Interpreter {
+ public:
+  // `quiet`: put and events print nothing.
+  Interpreter(Host& host, bool quiet, FILE* out);
+
+  // Runs a whole script. Throws ScriptError (with its line) at the first
+  // script error; failed checks print their FAIL line and the script goes on.
+  void RunScript(const std::string& fileName, const std::string& text);
+
+  // Reads statements from `in` until its end, printing the value of each
+  // expression; a script error is printed and reading goes on.
+  void RunRepl(FILE* in);
+
+  int passed() const { return passed_; }
+  int failed() const { return failed_; }
+  int checks() const { return passed_ + failed_; }
+
+ private:
+  void Execute(const Stmt& stmt, bool repl);
+  Value Evaluate(const Expr& expr);
+  Value EvaluateName(const Expr& expr);
+  Value EvaluateCall(const std::string& name, std::vector<Value>& args);
+  // Language functions (count, getAt, ...); false when `lowerName` is none.
+  bool CallLanguageFunction(const std::string& lowerName, std::vector<Value>& args, Value* result);
+  bool Constant(const std::string& lowerName, Value* value) const;
+  void Print(const std::string& line);
+
+  Host& host_;
+  bool quiet_;
+  FILE* out_;
+  std::string file_;
+  std::map<std::string, Value> variables_;  // by lower-case name
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+}  // namespace kemhost
+
+#endif  // HOST_INTERPRETER_H

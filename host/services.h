@@ -1,0 +1,264 @@
+// The host services kemhost hands to the modules: C++ objects implementing
+// the frame's interfaces. kemhost owns every one of them for the whole run;
+// AddRef and Release count but never free.
+#ifndef HOST_SERVICES_H
+#define HOST_SERVICES_H
+
+#include <string>
+#include <vector>
+
+#include "frame/kem_desktop_agent.h"
+#include "frame/kem_host.h"
+#include "frame/kem_notification.h"
+#include "frame/kem_player.h"
+#include "frame/kem_registry.h"
+#include "frame/kem_title_machine.h"
+#include "frame/kem_values.h"
+#include "host/values.h"
+
+namespace kemhost {
+
+struct Host;
+struct World;
+
+// The result host services give for a request they cannot carry out (a
+// value of the wrong kind, an index out of range, no such movie).
+constexpr KemResult kHostFailure = static_cast<KemResult>(0x80004005u);
+
+// QueryInterface (its own id and IID_IKemUnknown), AddRef and Release of a
+// service object that lives as long as kemhost.
+template <class Interface>
+class Service : public Interface {
+ public:
+  explicit Service(const KemGuid& id) : id_(id) {}
+  KemResult KEM_CALL QueryInterface(const KemGuid* iid, void** out) override {
+    if (!out) return kKemNoInterface;
+    if (iid && (*iid == id_ || *iid == IID_IKemUnknown)) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return kKemOk;
+    }
+    *out = nullptr;
+    return kKemNoInterface;
+  }
+  uint32_t KEM_CALL AddRef() override { return ++refs_; }
+  uint32_t KEM_CALL Release() override { return refs_ > 0 ? --refs_ : 0; }
+  uint32_t refs() const { return refs_; }
+  // The interface pointer with a new reference, as QueryInterface gives it.
+  void* Give() {
+    AddRef();
+    return static_cast<Interface*>(this);
+  }
+
+ private:
+  KemGuid id_;
+  uint32_t refs_ = 0;
+};
+
+class BlockAllocator : public Service<IKemBlockAllocator> {
+ public:
+  explicit BlockAllocator(World& world);
+  void* KEM_CALL Allocate(uint32_t size) override;
+  void KEM_CALL Free(void* block) override;
+
+ private:
+  World& world_;
+};
+
+class TypeServices : public Service<IKemTypeServices> {
+ public:
+  TypeServices();
+  KemResult KEM_CALL StringToSymbol(const char* text, KemSymbol* out) override;
+  KemResult KEM_CALL SymbolToString(KemSymbol symbol, char* buffer, uint32_t size) override;
+  KemResult KEM_CALL ValueType(const KemValue* value, int32_t* type) override;
+  KemResult KEM_CALL ValueToInteger(const KemValue* value, int32_t* out) override;
+  KemResult KEM_CALL ValueToDouble(const KemValue* value, double* out) override;
+  KemResult KEM_CALL ValueToSymbol(const KemValue* value, KemSymbol* out) override;
+  KemResult KEM_CALL ValueToString(const KemValue* value, char* buffer, uint32_t size) override;
+  KemResult KEM_CALL ValueToRect(const KemValue* value, KemRect* out) override;
+  KemResult KEM_CALL ValueLockString(const KemValue* value, const char** out) override;
+  KemResult KEM_CALL ValueUnlockString(const KemValue* value) override;
+  KemResult KEM_CALL IntegerToValue(int32_t n, KemValue* out) override;
+  KemResult KEM_CALL DoubleToValue(double d, KemValue* out) override;
+  KemResult KEM_CALL SymbolToValue(KemSymbol symbol, KemValue* out) override;
+  KemResult KEM_CALL StringToValue(const char* text, KemValue* out) override;
+  KemResult KEM_CALL ValueRelease(KemValue* value) override;
+  KemResult KEM_CALL ValueCopy(const KemValue* value, KemValue* out) override;
+};
+
+class ScriptValues : public Service<IKemScriptValues> {
+ public:
+  ScriptValues();
+  KemResult KEM_CALL StringToSymbol(const char* text, KemSymbol* out) override;
+  KemResult KEM_CALL StringToValue(const char* text, KemValue* out) override;
+  KemResult KEM_CALL ValueToSymbol(const KemValue* value, KemSymbol* out) override;
+  KemResult KEM_CALL ValueRelease(KemValue* value) override;
+};
+
+class ListServices : public Service<IKemListServices> {
+ public:
+  ListServices();
+  KemResult KEM_CALL NewList(KemValue* out) override;
+  KemResult KEM_CALL Append(KemValue* list, const KemValue* item) override;
+  KemResult KEM_CALL Count(const KemValue* list, int32_t* out) override;
+  KemResult KEM_CALL GetAt(const KemValue* list, int32_t index, KemValue* out) override;
+  KemResult KEM_CALL NewPropList(KemValue* out) override;
+  KemResult KEM_CALL AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) override;
+  KemResult KEM_CALL GetPropNameAt(const KemValue* propList, int32_t index, KemValue* out) override;
+  KemResult KEM_CALL GetPropValueAt(const KemValue* propList, int32_t index, KemValue* out) override;
+};
+
+// Movie N of the world. The object stays when the movie is replaced (it
+// takes the new path) or closed (calls into it are skipped).
+class MovieObject : public Service<IKemMovie> {
+ public:
+  MovieObject(World& world, int32_t number);
+  KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
+  KemResult KEM_CALL CallHandler(KemSymbol name, int32_t argCount, const KemValue* args, KemValue* result) override;
+
+  int32_t number() const { return number_; }
+  std::string path;
+  bool closed = false;
+
+ private:
+  World& world_;
+  int32_t number_;
+};
+
+class PlayerServices : public Service<IKemPlayerServices> {
+ public:
+  explicit PlayerServices(World& world);
+  KemResult KEM_CALL GetActiveMovie(IKemMovie** out) override;
+  KemResult KEM_CALL GetMovieCount(int32_t* out) override;
+  KemResult KEM_CALL GetMovieAt(int32_t index, IKemMovie** out) override;
+  KemResult KEM_CALL CallGlobalHandler(KemSymbol name, int32_t argCount, const KemValue* args,
+                                       KemValue* result) override;
+  KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
+
+ private:
+  World& world_;
+};
+
+class HostInfo : public Service<IKemHostInfo> {
+ public:
+  explicit HostInfo(World& world);
+  KemResult KEM_CALL GetInfoText(int32_t item, char* buffer, uint32_t size) override;
+
+ private:
+  World& world_;
+};
+
+class HandleServices : public Service<IKemHandleServices> {
+ public:
+  HandleServices();
+  KemResult KEM_CALL NewHandle(uint32_t size, void** handle) override;
+  KemResult KEM_CALL FreeHandle(void* handle) override;
+  KemResult KEM_CALL LockHandle(void* handle, void** address) override;
+  KemResult KEM_CALL UnlockHandle(void* handle) override;
+};
+
+// The title machine's host side, a stub for now: every operation gives 0
+// and records nothing; IsOnline answers from the world.
+class TitleMachine : public Service<IKemTitleMachine> {
+ public:
+  explicit TitleMachine(World& world);
+  KemResult KEM_CALL SetProviders(const KemTitleMachineProviders* providers) override;
+  KemResult KEM_CALL SetModeFlag(int32_t flag) override;
+  KemResult KEM_CALL GetMovieWord(IKemMovie* movie, int32_t selector, uintptr_t* out) override;
+  KemResult KEM_CALL IsOnline(int32_t* online) override;
+  KemResult KEM_CALL SetTempo(IKemMovie* movie, double scale) override;
+  KemResult KEM_CALL Transport(IKemMovie* movie, const char* state, const char* transition) override;
+  KemResult KEM_CALL SessionSwitchOne(IKemMovie* movie, int32_t value) override;
+  KemResult KEM_CALL SessionSwitchTwo(IKemMovie* movie, int32_t value) override;
+  KemResult KEM_CALL GetMovieFileInfo(const char* path, KemValue* out) override;
+
+ private:
+  World& world_;
+};
+
+// Remembers its clients (without a reference) with the module that was
+// running when each registered, so unloading a module forgets its clients.
+class NotificationRegistry : public Service<IKemNotificationRegistry> {
+ public:
+  explicit NotificationRegistry(Host& host);
+  KemResult KEM_CALL RegisterClient(IKemNotificationClient* client, const KemGuid* notificationId,
+                                    uint32_t dataWord) override;
+  KemResult KEM_CALL UnregisterClient(IKemNotificationClient* client, const KemGuid* notificationId) override;
+
+  // Calls each periodic client's Notify once per round, `rounds` times.
+  // Throws ScriptError when a client's work ends in a script error.
+  void DeliverPeriodic(int32_t rounds);
+  void ForgetOwner(const void* module);
+
+ private:
+  struct Client {
+    IKemNotificationClient* client;
+    KemGuid id;
+    uint32_t dataWord;
+    const void* owner;
+  };
+  Host& host_;
+  std::vector<Client> clients_;
+};
+
+// The person at the machine and the clock. Message boxes are answered from
+// the world's queue and recorded as events.
+class DesktopAgent : public Service<IKemDesktopAgent> {
+ public:
+  explicit DesktopAgent(World& world);
+  KemResult KEM_CALL MessageBox(const char* text, const char* caption, uint32_t style, int32_t* button) override;
+  KemResult KEM_CALL CalendarTime(int64_t* seconds) override;
+  KemResult KEM_CALL TickCount(uint32_t* ticks) override;
+
+  // True when `answer` names a button of any message box.
+  static bool IsButtonName(const std::string& answer);
+
+ private:
+  World& world_;
+};
+
+// What a module's Register put: one record per Put, in order.
+struct RegistryPutRecord {
+  KemGuid classId;
+  KemGuid interfaceId;
+  std::string key;
+  int32_t type;
+  uint32_t size;
+  Value value;
+};
+
+// The dictionary a Register call fills: kemhost passes one per module.
+struct RegistryDictionary {
+  std::vector<RegistryPutRecord> puts;
+};
+
+class RegistryCache : public Service<IKemRegistryCache> {
+ public:
+  RegistryCache();
+  KemResult KEM_CALL AddEntry(void* dictionary, const KemGuid* classId, const KemGuid* iid,
+                              IKemRegistryEntry** out) override;
+};
+
+// Every service, and the answer of a host callback's QueryInterface.
+struct Services {
+  explicit Services(Host& host);
+
+  // The service with that id (with a reference), or 0x80040004 and null.
+  KemResult Query(const KemGuid* iid, void** out);
+
+  BlockAllocator allocator;
+  TypeServices types;
+  ScriptValues scriptValues;
+  ListServices lists;
+  PlayerServices player;
+  HostInfo hostInfo;
+  HandleServices handles;
+  TitleMachine titleMachine;
+  NotificationRegistry notifications;
+  DesktopAgent desktopAgent;
+  RegistryCache registryCache;
+};
+
+}  // namespace kemhost
+
+#endif  // HOST_SERVICES_H
