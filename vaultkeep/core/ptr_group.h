@@ -40,6 +40,12 @@ class TPtrGroup {
     return true;
   }
 
+  // Deletes every element; the group keeps its room.
+  void Clear() {
+    for (int32_t i = 0; i < count_; ++i) delete items_[i];
+    count_ = 0;
+  }
+
   int32_t Count() const { return count_; }
   int32_t Capacity() const { return capacity_; }
 

@@ -56,6 +56,18 @@ TEST_F(PtrGroupTest, DestructorDeletesEveryElement) {
   EXPECT_EQ(Tracked::live, 0);
 }
 
+TEST_F(PtrGroupTest, ClearDeletesTheElementsAndKeepsTheRoom) {
+  TPtrGroup<Tracked> group;
+  for (int i = 0; i < 20; ++i) group.Append(new Tracked(i));
+  group.Clear();
+  EXPECT_EQ(Tracked::live, 0);
+  EXPECT_EQ(group.Count(), 0);
+  EXPECT_EQ(group.Capacity(), 32);
+  EXPECT_EQ(group.At(0), nullptr);
+  group.Append(new Tracked(7));
+  EXPECT_EQ(group.At(0)->value, 7);
+}
+
 TEST_F(PtrGroupTest, ItemThatCannotBeAddedIsDeleted) {
   TPtrGroup<Tracked> group;
   for (int i = 0; i < 16; ++i) group.Append(new Tracked(i));
