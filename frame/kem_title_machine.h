@@ -27,8 +27,10 @@ struct IKemTitleMachine : IKemUnknown {
   virtual KemResult KEM_CALL Transport(IKemMovie* movie, const char* state, const char* transition) = 0;
   virtual KemResult KEM_CALL SessionSwitchOne(IKemMovie* movie, int32_t value) = 0;
   virtual KemResult KEM_CALL SessionSwitchTwo(IKemMovie* movie, int32_t value) = 0;
-  // Properties of a movie file, as a property list.
-  virtual KemResult KEM_CALL GetMovieFileInfo(const char* path, KemValue* out) = 0;
+  // Information about a movie file: the host fills a flag (the caller sets
+  // it to 1 before the call), a second number and two texts of 256 bytes.
+  virtual KemResult KEM_CALL GetMovieFileInfo(const char* path, int32_t* flag, int32_t* number, char* text1,
+                                              char* text2) = 0;
 };
 inline constexpr KemGuid IID_IKemTitleMachine = {0x879CDB42, 0xEBE0, 0x11D1, {0xB8, 0x86, 0x00, 0x05, 0x02, 0x18, 0x3E, 0x13}};
 

@@ -90,6 +90,8 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
     world.online = IntegerArg(args, 0, name) != 0;
   } else if (name == "safeplayer") {
     world.safePlayer = IntegerArg(args, 0, name);
+  } else if (name == "movieinfo") {
+    world.movieFileFlags[Lower(StringArg(args, 0, name))] = IntegerArg(args, 1, name);
   } else if (name == "movie") {
     const int32_t number = IntegerArg(args, 0, name);
     const std::string& path = StringArg(args, 1, name);

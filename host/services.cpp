@@ -478,8 +478,11 @@ TitleMachine::TitleMachine(World& world) : Service(IID_IKemTitleMachine), world_
 
 KemResult KEM_CALL TitleMachine::SetProviders(const KemTitleMachineProviders*) { return kKemOk; }
 KemResult KEM_CALL TitleMachine::SetModeFlag(int32_t) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::GetMovieWord(IKemMovie*, int32_t, uintptr_t* out) {
-  if (out) *out = 0;
+// Selector 29 is a movie's identity: kemhost keeps one object per movie
+// number, so its address serves. Other selectors give 0.
+KemResult KEM_CALL TitleMachine::GetMovieWord(IKemMovie* movie, int32_t selector, uintptr_t* out) {
+  if (!out) return kHostFailure;
+  *out = selector == 29 ? reinterpret_cast<uintptr_t>(movie) : 0;
   return kKemOk;
 }
 KemResult KEM_CALL TitleMachine::IsOnline(int32_t* online) {
@@ -491,8 +494,14 @@ KemResult KEM_CALL TitleMachine::SetTempo(IKemMovie*, double) { return kKemOk; }
 KemResult KEM_CALL TitleMachine::Transport(IKemMovie*, const char*, const char*) { return kKemOk; }
 KemResult KEM_CALL TitleMachine::SessionSwitchOne(IKemMovie*, int32_t) { return kKemOk; }
 KemResult KEM_CALL TitleMachine::SessionSwitchTwo(IKemMovie*, int32_t) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::GetMovieFileInfo(const char*, KemValue* out) {
-  Out(out, Value());
+KemResult KEM_CALL TitleMachine::GetMovieFileInfo(const char* path, int32_t* flag, int32_t* number, char* text1,
+                                                 char* text2) {
+  if (!path || !flag) return kHostFailure;
+  auto found = world_.movieFileFlags.find(Lower(path));
+  if (found != world_.movieFileFlags.end()) *flag = found->second;
+  if (number) *number = 0;
+  if (text1) text1[0] = '\0';
+  if (text2) text2[0] = '\0';
   return kKemOk;
 }
 

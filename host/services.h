@@ -170,7 +170,8 @@ class TitleMachine : public Service<IKemTitleMachine> {
   KemResult KEM_CALL Transport(IKemMovie* movie, const char* state, const char* transition) override;
   KemResult KEM_CALL SessionSwitchOne(IKemMovie* movie, int32_t value) override;
   KemResult KEM_CALL SessionSwitchTwo(IKemMovie* movie, int32_t value) override;
-  KemResult KEM_CALL GetMovieFileInfo(const char* path, KemValue* out) override;
+  KemResult KEM_CALL GetMovieFileInfo(const char* path, int32_t* flag, int32_t* number, char* text1,
+                                      char* text2) override;
 
  private:
   World& world_;

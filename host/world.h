@@ -26,6 +26,11 @@ struct World {
   bool online = true;   // both connection flags of the title machine
   int32_t safePlayer = 0;
 
+  // The flag the title machine's movie-information query reports for a
+  // movie file, by lower-cased path (`movieinfo "path" flag`); a file not
+  // named leaves the caller's flag as it was.
+  std::map<std::string, int32_t> movieFileFlags;
+
   // Movies by number; a movie keeps its object when it is replaced or
   // closed, so a module holding it never holds a dangling pointer.
   std::map<int32_t, std::unique_ptr<MovieObject>> movies;

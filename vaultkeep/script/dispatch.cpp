@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/machine_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
@@ -17,6 +18,10 @@ Handler HandlerOf(int32_t index) {
   switch (index) {
     case kMethodSetCurrentViviruzayToZontrixRoot:
       return SetCurrentViviruzayToZontrixRoot;
+    case kMethodRegisterCallback:
+      return RegisterCallback;
+    case kMethodUnregisterCallback:
+      return UnregisterCallback;
     case kMethodGiveUpSomeCpuTime:
       return GiveUpSomeCpuTime;
     default:

@@ -3,6 +3,7 @@
 #include "platform/desktop_agent.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/desktop/settings.h"
+#include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/dispatch.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -20,6 +21,7 @@ void StartModule(IKemHostCallback* callback) {
   platform::SetDesktopAgent(module.desktopAgent);
   LoadSettings();
   module.interfaces = new TKemInterfaces(callback);
+  module.callbacks = NewCallbacksMap();
   module.firstStart = true;
   module.rootFolder = TString();
   GetMachineFolder(&module.rootFolder);
@@ -27,6 +29,10 @@ void StartModule(IKemHostCallback* callback) {
 
 void EndModule() {
   ModuleState& module = Module();
+  // The callbacks release their host values as they go, so the map goes
+  // before the host interfaces.
+  delete module.callbacks;
+  module.callbacks = nullptr;
   delete module.interfaces;
   module.interfaces = nullptr;
   platform::SetDesktopAgent(nullptr);

@@ -5,6 +5,7 @@
 
 #include "frame/kem_desktop_agent.h"
 #include "vaultkeep/core/kem_interfaces.h"
+#include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
 
 namespace vk {
@@ -12,6 +13,8 @@ namespace vk {
 struct ModuleState {
   int32_t instanceCount = 0;
   TKemInterfaces* interfaces = nullptr;
+  // Callback name to TVerbolCallback (owned).
+  TMap* callbacks = nullptr;
   // The host's stand-in for the person at the machine, when it offers one.
   IKemDesktopAgent* desktopAgent = nullptr;
   // The machine's folder, ending in a backslash; empty while unknown.
