@@ -1,0 +1,59 @@
+// The machine's "preferences.txt": one line per preference, in ascending
+// name order, "<name>value</name>", with no enclosing element.
+#ifndef VAULTKEEP_DATABASE_PREFERENCES_FILE_H
+#define VAULTKEEP_DATABASE_PREFERENCES_FILE_H
+
+#include <cstdint>
+
+#include "vaultkeep/core/data_value.h"
+#include "vaultkeep/core/data_value_map.h"
+#include "vaultkeep/core/tstring.h"
+#include "vaultkeep/database/nugget_parser.h"
+
+namespace vk {
+
+// The file's name in the machine folder.
+constexpr const char kPreferencesFileName[] = "preferences.txt";
+
+// Whether a preference name can stand as a tag name, so that the file
+// reads back whole: false when it is empty or holds white space (tab, line
+// feed, carriage return, blank), "<", ">", "/" or "&". SetInfo stores no
+// preference whose name fails this, and the writer skips such names.
+bool IsStorablePreferenceName(const TString& name);
+
+// The value a preference text read from the file becomes: the number when
+// the text is exactly the decimal form of its own 32-bit value ("42", "-7";
+// not "042", "+4", "4x" or "-0"), else the text. "lastcategoryname" and
+// "lastmoviename" are always texts. `name` is in lower case.
+TDataValue PreferenceValue(const TString& name, const TString& text);
+
+// Reads preference texts into a map: each text is stored under the name of
+// the element last started or ended, in lower case (PreferenceValue).
+class TPreferencesReader : public TNuggetParser {
+ public:
+  explicit TPreferencesReader(TDataValueMap* preferences) : preferences_(preferences) {}
+
+ protected:
+  void OnElementText(const TString& text) override;
+
+ private:
+  TDataValueMap* preferences_;
+};
+
+// Reads machine folder + "preferences.txt". A missing or empty file leaves
+// the preferences as they were (false). Otherwise they are emptied and the
+// file is parsed into them; a parse error keeps what was read before it.
+// True when the file was parsed without an error.
+bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences);
+
+// Writes every preference with a storable name, in the map's order, as
+// "<name>number</name>\n" (decimal) or "<name>text</name>\n" (the name as
+// stored, the text escaped), to machine folder + "preferences.txt.new", and
+// renames that over "preferences.txt". True when the file was replaced;
+// false when it could not be opened or written, and then the old file
+// stays as it was.
+bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences);
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_DATABASE_PREFERENCES_FILE_H

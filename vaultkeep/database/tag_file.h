@@ -1,0 +1,46 @@
+// Reading a tag file whole, and the text escaping the tag writers share.
+#ifndef VAULTKEEP_DATABASE_TAG_FILE_H
+#define VAULTKEEP_DATABASE_TAG_FILE_H
+
+#include <cstdint>
+
+#include "vaultkeep/core/tstring.h"
+
+namespace vk {
+
+// A file's bytes, read whole in text mode (so CR LF comes in as LF, as the
+// C runtime gives it), followed by a zero byte.
+class TFileBytes {
+ public:
+  TFileBytes() = default;
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+  ~TFileBytes();
+
+  // Reads the file at `path`: a buffer of its length (from its end
+  // position) plus one byte, filled with what a text-mode read gives and
+  // a zero byte after it. False, holding nothing, when the file cannot be
+  // opened or positioned, is too large for a 32-bit length, or the buffer
+  // cannot be had.
+  bool Read(const TString& path);
+
+  // The bytes read (a zero byte follows them); "" before a successful Read.
+  const char* Data() const { return data_ ? data_ : ""; }
+  // How many bytes were read (text mode may give fewer than the file holds).
+  int32_t Length() const { return length_; }
+
+ private:
+  void Drop();
+
+  char* data_ = nullptr;
+  int32_t length_ = 0;
+};
+
+// `text` escaped for a tag file: every "&" becomes "&amp;" first (so
+// nothing is escaped twice), then ">" "&gt;", "<" "&lt;", '"' "&quot;" and
+// "'" "&apos;".
+TString EscapeTagText(const TString& text);
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_DATABASE_TAG_FILE_H

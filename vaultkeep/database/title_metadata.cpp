@@ -1,0 +1,127 @@
+#include "vaultkeep/database/title_metadata.h"
+
+#include "vaultkeep/core/data_value.h"
+#include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/database/url_utils.h"
+
+namespace vk {
+
+namespace {
+
+// A stored "url" text: resolved against the title's first URL when it has
+// one (absolute URLs and existing local paths stay as they are).
+TString StoredUrl(const TPtrGroup<TString>& urls, const TString& text) {
+  const TString* first = urls.At(0);
+  return first ? ResolveUrl(*first, text) : text;
+}
+
+// The size of everything below the title folder, as the metadata file
+// being written will leave it: the old metadata file that the pending one
+// replaces does not count. Clipped to the largest 32-bit number.
+int32_t MeasureTitleSize(TTitle2* writer) {
+  bool rewriting = writer->IsMetadataOpen();
+  if (rewriting) writer->FlushMetadata();
+  uint64_t total = TreeSize(writer->Folder());
+  if (rewriting) {
+    uint64_t old = FileSize(writer->MetadataPath());
+    total = total >= old ? total - old : 0;
+  }
+  return total > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+bool IsNumberItem(TTitleMetadataReader::Section section, const TString& name) {
+  if (section == TTitleMetadataReader::kParameterSection) return name == "kpwidth" || name == "kpheight";
+  return name == "candelete" || name == "allowzooming";
+}
+
+// One section of values: each entry in the map's order (ascending name,
+// without regard to case), but "piconmember".
+void WriteValues(TTitle2* writer, const char* section, const TDataValueMap& values) {
+  TDataScope scope(writer, TString(section));
+  values.ForEachEntry([writer](const TString& name, uintptr_t word) {
+    if (CompareNoCase(name.Text(), "piconmember") == 0) return;
+    TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
+    writer->WriteElement(name, value.IsNumber() ? TString(value.NumberValue()) : value.TextValue());
+  });
+}
+
+}  // namespace
+
+TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* parameters,
+                                           TPtrGroup<TString>* urls)
+    : data_(data), parameters_(parameters), urls_(urls), section_(kNoSection), depth_(0) {}
+
+bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
+  data_->Clear();
+  parameters_->Clear();
+  urls_->Clear();
+  return ReadFile(titleFolder + TString(TTitle2::kMetadataName));
+}
+
+bool TTitleMetadataReader::LoadPackage(const TString& titleFolder) {
+  return ReadFile(titleFolder + TString(kPackageFileName));
+}
+
+bool TTitleMetadataReader::ReadFile(const TString& path) {
+  depth_ = 0;
+  return ParseFile(path);
+}
+
+bool TTitleMetadataReader::ReadBytes(const char* input, int32_t length) {
+  depth_ = 0;
+  return ParseBytes(input, length);
+}
+
+void TTitleMetadataReader::OnElementStart() {
+  pending_ = TString::Empty();
+  if (IsElement("package") || IsElement("urls")) {
+    section_ = kUrlSection;
+  } else if (IsElement("parameters")) {
+    section_ = kParameterSection;
+  } else if (IsElement("misc")) {
+    section_ = kMiscSection;
+  }
+  ++depth_;
+}
+
+void TTitleMetadataReader::OnElementText(const TString& text) { pending_ = text; }
+
+void TTitleMetadataReader::OnElementEnd() {
+  --depth_;
+  if (depth_ >= 1) StoreItem();
+}
+
+void TTitleMetadataReader::StoreItem() {
+  TString name = LowerCase(ElementName().Text());
+  switch (section_) {
+    case kUrlSection:
+      if (name == "url") {
+        TString* url = new (std::nothrow) TString(StoredUrl(*urls_, pending_));
+        if (url) urls_->Append(url);
+      }
+      break;
+    case kParameterSection:
+    case kMiscSection: {
+      TDataValueMap* values = section_ == kParameterSection ? parameters_ : data_;
+      values->SetValue(name, IsNumberItem(section_, name) ? TDataValue::Number(pending_.NumberValue())
+                                                          : TDataValue::Text(pending_));
+      break;
+    }
+    case kNoSection:
+      break;
+  }
+}
+
+void WriteTitleMetadata(TTitle2* writer, const TPtrGroup<TString>& urls, const TDataValueMap& parameters,
+                        TDataValueMap* data) {
+  const TString* first = urls.At(0);
+  TUrlWriter urlWriter(writer, first ? *first : TString("/"));
+  for (int32_t i = 0; i < urls.Count(); ++i) urlWriter.AddUrl(*urls.At(i));
+  urlWriter.WriteUrls();
+
+  WriteValues(writer, "parameters", parameters);
+  data->SetValue(TString(kTotalSizeName), TDataValue::Number(MeasureTitleSize(writer)));
+  WriteValues(writer, "misc", *data);
+}
+
+}  // namespace vk

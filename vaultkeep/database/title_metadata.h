@@ -1,0 +1,97 @@
+// A title's tag files: reading "metadata.txt" and the package file
+// "__zontrix_package__.txt" into a title's data map, parameter map and URL
+// list, and writing "metadata.txt" from them.
+//
+// "metadata.txt" holds three sections, each a top-level element of items:
+//   <urls>        <url>...</url> per movie URL, the title's own first
+//   <parameters>  the embedding parameters
+//   <misc>        the title's other values
+// The package file has the single top-level element "package" holding
+// "url" items.
+#ifndef VAULTKEEP_DATABASE_TITLE_METADATA_H
+#define VAULTKEEP_DATABASE_TITLE_METADATA_H
+
+#include <cstdint>
+
+#include "vaultkeep/core/data_value_map.h"
+#include "vaultkeep/core/ptr_group.h"
+#include "vaultkeep/core/tstring.h"
+#include "vaultkeep/database/nugget_parser.h"
+#include "vaultkeep/database/title_writer.h"
+
+namespace vk {
+
+// The package file's name in a title folder.
+constexpr const char kPackageFileName[] = "__zontrix_package__.txt";
+// The data map's entry for the size of everything in the title folder.
+constexpr const char kTotalSizeName[] = "kptotalsize";
+
+// Reads a title's tag files into the title's three containers (owned by the
+// title; the reader keeps references). Items are stored only one level
+// inside a top-level element, under their name in lower case:
+// - in "urls" (or "package"): each "url" text, resolved against the first
+//   URL when the list already has one, appended to the URL list;
+// - in "parameters": texts, but "kpwidth" and "kpheight" as numbers;
+// - in "misc": texts, but "candelete" and "allowzooming" as numbers.
+// A number is the decimal number at the start of the text (sign allowed),
+// 0 when there is none. Top-level elements and texts directly inside them
+// are never stored; an item in no known section is ignored. A parse error
+// keeps everything stored before it.
+class TTitleMetadataReader : public TNuggetParser {
+ public:
+  enum Section : int32_t { kNoSection = 0, kUrlSection = 1, kParameterSection = 2, kMiscSection = 3 };
+
+  TTitleMetadataReader(TDataValueMap* data, TDataValueMap* parameters, TPtrGroup<TString>* urls);
+
+  // Empties the three containers, then reads title folder + "metadata.txt"
+  // (a missing file leaves them empty). True when the file was read and
+  // parsed without an error.
+  bool LoadMetadata(const TString& titleFolder);
+  // Reads title folder + "__zontrix_package__.txt" into the containers
+  // without emptying them first: its URLs are appended to the list. True
+  // when the file was read and parsed without an error.
+  bool LoadPackage(const TString& titleFolder);
+  // Parses tag-file bytes into the containers without emptying them (the
+  // step both loads share).
+  bool ReadBytes(const char* input, int32_t length);
+
+  // The section of the last top-level element with a known name. It starts
+  // as none and carries over from one load to the next.
+  Section CurrentSection() const { return section_; }
+
+ protected:
+  void OnElementStart() override;
+  void OnElementEnd() override;
+  void OnElementText(const TString& text) override;
+
+ private:
+  void StoreItem();
+  bool ReadFile(const TString& path);
+
+  TDataValueMap* data_;
+  TDataValueMap* parameters_;
+  TPtrGroup<TString>* urls_;
+  Section section_;
+  TString pending_;  // the text of the element being read
+  int32_t depth_;
+};
+
+// Writes a title's metadata sections into `writer`, which the caller has
+// opened with OpenMetadata and closes with CloseMetadata afterwards:
+// 1. "urls": the first URL (or "/" without one), then every other URL that
+//    differs from it byte for byte, once without regard to case, in
+//    ascending order without regard to case (TUrlWriter);
+// 2. "parameters": every parameter in ascending name order;
+// 3. then the size of every file below the writer's title folder (the
+//    pending metadata file with what it holds so far, the old metadata file
+//    it replaces left out) is stored in the data map as the number
+//    "kptotalsize";
+// 4. "misc": every data value in ascending name order.
+// Numbers are written in decimal, texts escaped; the name "piconmember" is
+// never written (compared without regard to case).
+void WriteTitleMetadata(TTitle2* writer, const TPtrGroup<TString>& urls, const TDataValueMap& parameters,
+                        TDataValueMap* data);
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_DATABASE_TITLE_METADATA_H
