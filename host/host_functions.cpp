@@ -2,6 +2,7 @@
 
 #include "host/script_error.h"
 #include "platform/files.h"
+#include "platform/host_support.h"
 
 namespace kemhost {
 namespace {
@@ -76,6 +77,32 @@ std::string KindName(const Value& value) {
   return "a value";
 }
 
+namespace {
+
+// The reference companions kemhost can install, by the name a script uses.
+const char* CompanionFile(const std::string& what) {
+  const std::string name = Lower(what);
+  if (name == "reminder") return "ZxReminder.exe";
+  if (name == "gluelibrary") return "ZxGlue.dll";
+  if (name == "savemodule") return "ZxSave.dll";
+  return nullptr;
+}
+
+void InstallCompanion(Host& host, const std::string& what, const std::string& path) {
+  const char* file = CompanionFile(what);
+  if (!file) throw ScriptError("install: no companion \"" + what + "\" (reminder, gluelibrary, savemodule)");
+  const std::string parent = ParentFolderOf(path);
+  if (!parent.empty() && !(parent.size() == 2 && parent[1] == ':') && !MakeFolderTree(parent)) {
+    throw ScriptError("install: cannot make the folder of \"" + path + "\"");
+  }
+  for (const std::string& folder : host.modules.folders()) {
+    if (platform::InstallCompanion(folder + file, path.c_str())) return;
+  }
+  throw ScriptError("install: cannot install " + std::string(file) + " at \"" + path + "\"");
+}
+
+}  // namespace
+
 void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& args, bool relative) {
   World& world = host.world;
   if (name == "load") {
@@ -135,6 +162,8 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
   } else if (name == "file") {
     const std::string& path = StringArg(args, 0, name);
     if (!WriteWholeFile(path, StringArg(args, 1, name))) throw ScriptError("file: cannot write \"" + path + "\"");
+  } else if (name == "install") {
+    InstallCompanion(host, StringArg(args, 0, name), StringArg(args, 1, name));
   } else if (name == "mkdir") {
     const std::string& path = StringArg(args, 0, name);
     if (!MakeFolderTree(path)) throw ScriptError("mkdir: cannot make \"" + path + "\"");

@@ -132,6 +132,8 @@ class ModuleLoader {
   // Folders `load` tries in order, each in the system's spelling and ending
   // in its separator.
   void SetFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+  // Where modules and the reference companions are looked for, in order.
+  const std::vector<std::string>& folders() const { return folders_; }
 
   // The script's operations; each throws ScriptError when it cannot be
   // carried out.

@@ -27,6 +27,7 @@ const CommandForm kCommands[] = {
     {"regset", nullptr, 2, 2, false},     {"regdelete", nullptr, 1, 1, false},
     {"failalloc", nullptr, 1, 1, false},  {"hold", nullptr, 2, 2, false},
     {"unhold", nullptr, 1, 1, false},     {"movieinfo", nullptr, 2, 2, false},
+    {"install", nullptr, 2, 2, false},
 };
 
 const CommandForm* FindCommand(const std::string& lowerName) {

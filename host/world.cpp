@@ -94,6 +94,8 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
+std::string ParentFolderOf(const std::string& path) { return ParentOf(path); }
+
 bool MakeFolderTree(const std::string& path) {
   const std::string target = WithoutTrailingBackslash(path);
   if (target.empty()) return false;

@@ -65,6 +65,8 @@ bool ParseCalendarTime(const std::string& text, int64_t* seconds);
 
 // Files and folders (Windows paths).
 bool MakeFolderTree(const std::string& path);
+// The folder part of a Windows path ("" when it has no backslash).
+std::string ParentFolderOf(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);  // parents made, binary
 bool DeleteTree(const std::string& path);  // a missing path is no failure
 bool ReadTextFile(const std::string& path, std::string* text);

@@ -27,6 +27,11 @@ std::string MakeFreshRoot();
 // parts included.
 void RemoveNativeTree(const std::string& nativeDir);
 
+// Copies a program or library given in the system's own spelling (one of
+// kemhost's reference companions) to a Windows path, replacing a file that
+// is there; it stays runnable. The target's folder must exist.
+bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget);
+
 }  // namespace platform
 
 #endif  // PLATFORM_HOST_SUPPORT_H

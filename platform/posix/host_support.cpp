@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +57,27 @@ void RemoveNativeTree(const std::string& nativeDir) {
     for (const std::string& name : names) RemoveNativeTree(nativeDir + "/" + name);
   }
   rmdir(nativeDir.c_str());
+}
+
+bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget) {
+  posix::Resolved target;
+  if (!posix::ResolveForCreate(windowsTarget, &target) || target.isRoot) return false;
+  const std::string temporary = target.native + ".installing";
+  {
+    std::ifstream in(nativeSource, std::ios::binary);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    if (!out.flush()) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (chmod(temporary.c_str(), 0755) != 0 || std::rename(temporary.c_str(), target.native.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -53,4 +53,8 @@ void RemoveNativeTree(const std::string& nativeDir) {
   ::RemoveDirectoryA(nativeDir.c_str());
 }
 
+bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget) {
+  return ::CopyFileA(nativeSource.c_str(), windowsTarget, FALSE) != 0;
+}
+
 }  // namespace platform
