@@ -133,6 +133,10 @@ class FolderSearch {
   const std::string& name() const;
   uint32_t attributes() const;
   uint64_t size() const;
+  // The folder and hidden bits of attributes(), which a walk can often have
+  // without asking the file system about each entry.
+  bool isFolder() const;
+  bool isHidden() const;
 
  private:
   struct State;

@@ -224,12 +224,35 @@ uint32_t LastError() { return GetLastErrorValue(); }
 struct FolderSearch::State {
   struct Entry {
     std::string name;
-    uint32_t attributes;
-    uint64_t size;
+    std::string nativeName;  // empty for "." and ".."
     std::u32string key;
+    bool folder = false;
+    // Attributes and size need a stat, which waits until someone asks:
+    // a walk that only tells files from folders reads the listing alone.
+    bool known = false;
+    uint32_t attributes = 0;
+    uint64_t size = 0;
   };
+  std::string folder;  // native, for the stat of an entry
   std::vector<Entry> entries;
   size_t index = 0;
+
+  Entry& Current() {
+    Entry& entry = entries[index];
+    if (!entry.known) {
+      struct stat st;
+      if (stat((folder + "/" + entry.nativeName).c_str(), &st) == 0) {
+        entry.attributes = AttributesOf(entry.name, st);
+        entry.size = IsFolder(st) ? 0 : static_cast<uint64_t>(st.st_size);
+      } else {
+        // Gone since the listing: report what the listing knew.
+        entry.attributes = (entry.folder ? kAttrFolder : 0) | (entry.name[0] == '.' ? kAttrHidden : 0);
+        if (entry.attributes == 0) entry.attributes = kAttrNormal;
+      }
+      entry.known = true;
+    }
+    return entry;
+  }
 };
 
 FolderSearch::FolderSearch() : state_(nullptr) {}
@@ -252,6 +275,7 @@ bool FolderSearch::First(const char* pattern) {
   DIR* d = opendir(folder.native.c_str());
   if (!d) return FailErrno(kErrPathNotFound);
   auto state = new State;
+  state->folder = folder.native;
   while (const dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     State::Entry entry;
@@ -259,10 +283,18 @@ bool FolderSearch::First(const char* pattern) {
     // reached through a Windows path and are not listed.
     if (!Utf8ToCp1252(e->d_name, &entry.name) || entry.name.find('\\') != std::string::npos) continue;
     if (!WildcardMatch(wanted, Cp1252UpperText(entry.name))) continue;
-    struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
-    entry.attributes = AttributesOf(entry.name, st);
-    entry.size = IsFolder(st) ? 0 : static_cast<uint64_t>(st.st_size);
+    if (e->d_type == DT_DIR || e->d_type == DT_REG) {
+      entry.folder = e->d_type == DT_DIR;
+    } else {
+      // The listing does not say (or names a link): ask now.
+      struct stat st;
+      if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
+      entry.folder = IsFolder(st);
+      entry.attributes = AttributesOf(entry.name, st);
+      entry.size = entry.folder ? 0 : static_cast<uint64_t>(st.st_size);
+      entry.known = true;
+    }
+    entry.nativeName = e->d_name;
     entry.key = ListingKey(entry.name);
     state->entries.push_back(std::move(entry));
   }
@@ -273,7 +305,13 @@ bool FolderSearch::First(const char* pattern) {
   if (!folder.isRoot) {
     std::vector<State::Entry> dots;
     for (const char* dot : {".", ".."}) {
-      if (WildcardMatch(wanted, dot)) dots.push_back({dot, kAttrFolder, 0, {}});
+      if (!WildcardMatch(wanted, dot)) continue;
+      State::Entry entry;
+      entry.name = dot;
+      entry.folder = true;
+      entry.known = true;
+      entry.attributes = kAttrFolder;
+      dots.push_back(std::move(entry));
     }
     state->entries.insert(state->entries.begin(), dots.begin(), dots.end());
   }
@@ -303,8 +341,17 @@ const std::string& FolderSearch::name() const {
   return state_ ? state_->entries[state_->index].name : kNone;
 }
 
-uint32_t FolderSearch::attributes() const { return state_ ? state_->entries[state_->index].attributes : 0; }
+uint32_t FolderSearch::attributes() const { return state_ ? state_->Current().attributes : 0; }
 
-uint64_t FolderSearch::size() const { return state_ ? state_->entries[state_->index].size : 0; }
+uint64_t FolderSearch::size() const { return state_ ? state_->Current().size : 0; }
+
+bool FolderSearch::isFolder() const { return state_ && state_->entries[state_->index].folder; }
+
+bool FolderSearch::isHidden() const {
+  if (!state_) return false;
+  // As AttributesOf says: a name beginning with "." ("." and ".." aside).
+  const State::Entry& entry = state_->entries[state_->index];
+  return !entry.nativeName.empty() && entry.name[0] == '.';
+}
 
 }  // namespace platform

@@ -213,12 +213,19 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
 
   // The common case: every name spelled as on disk costs one stat.
   if (!path.names.empty()) {
-    std::string full = root + "/drive_" + path.drive;
-    for (const std::string& name : path.names) full = NativeJoin(full, Cp1252ToUtf8(name));
+    std::string full;
+    full.reserve(root.size() + 16 + 2 * 260);
+    full += root;
+    full += "/drive_";
+    full += path.drive;
+    for (const std::string& name : path.names) {
+      full += '/';
+      full += Cp1252ToUtf8(name);
+    }
     if (stat(full.c_str(), &r.st) == 0) {
       if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
-      r.native = full;
-      r.nativeParent = full.substr(0, full.rfind('/'));
+      r.nativeParent.assign(full, 0, full.rfind('/'));
+      r.native = std::move(full);
       r.name = path.names.back();
       r.exists = true;
       *out = std::move(r);

@@ -163,4 +163,8 @@ uint32_t FolderSearch::attributes() const { return state_ ? state_->attributes :
 
 uint64_t FolderSearch::size() const { return state_ ? state_->size : 0; }
 
+bool FolderSearch::isFolder() const { return (attributes() & kAttrFolder) != 0; }
+
+bool FolderSearch::isHidden() const { return (attributes() & kAttrHidden) != 0; }
+
 }  // namespace platform

@@ -65,6 +65,12 @@ TEST_F(FolderSearchTest, EntriesCarryAttributesAndSizes) {
   std::vector<Seen> seen;
   platform::FolderSearch search;
   for (bool more = search.First(Path("*").c_str()); more; more = search.Next()) {
+    // The quick accessors agree with the attributes, whichever is asked
+    // first.
+    const bool folder = search.isFolder();
+    const bool hidden = search.isHidden();
+    EXPECT_EQ(folder, (search.attributes() & platform::kAttrFolder) != 0) << search.name();
+    EXPECT_EQ(hidden, (search.attributes() & platform::kAttrHidden) != 0) << search.name();
     if (search.name() == "." || search.name() == "..") {
       EXPECT_EQ(search.attributes() & platform::kAttrFolder, platform::kAttrFolder);
       continue;

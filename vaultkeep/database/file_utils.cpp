@@ -154,10 +154,9 @@ uint32_t DirEntry(const TString& folder, int32_t index, TString* name) {
     }
     ++cache.index;
   }
-  const uint32_t attributes = cache.search.attributes();
   uint32_t result = kDirEntryFound;
-  if (attributes & platform::kAttrHidden) result |= kDirEntryHidden;
-  if (attributes & platform::kAttrFolder) result |= kDirEntryFolder;
+  if (cache.search.isHidden()) result |= kDirEntryHidden;
+  if (cache.search.isFolder()) result |= kDirEntryFolder;
   if (name) *name = cache.search.name().c_str();
   return result;
 }
