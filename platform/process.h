@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/named_mutex.h"  // kWaitForever
+
 namespace platform {
 
 // A started process, or 0 for none.
@@ -45,8 +47,8 @@ enum class ProcessWait {
   kFailed,
 };
 
-// Waits at most `timeoutMs` milliseconds (kWaitForever from
-// platform/named_mutex.h waits without limit) for the process to end. A
+// Waits at most `timeoutMs` milliseconds (kWaitForever waits without
+// limit) for the process to end. A
 // process ended by KillProcess reports the code given there; on POSIX one
 // ended by another signal reports 128 + the signal number.
 ProcessWait WaitProcess(ProcessHandle process, uint32_t timeoutMs, uint32_t* exitCode);
@@ -60,7 +62,8 @@ bool KillProcess(ProcessHandle process, uint32_t exitCode);
 // output is closed or on failure.
 uint32_t ReadProcessOutput(ProcessHandle process, void* buffer, uint32_t size);
 
-// Closes the handle (0 does nothing); a running process goes on.
+// Closes the handle (0 does nothing); a running process goes on (on POSIX
+// its exit is still collected, so it leaves no zombie).
 void CloseProcess(ProcessHandle process);
 
 // The command line the Windows C runtime splits back into exactly

@@ -1,0 +1,263 @@
+#include "vaultkeep/desktop/message_queue.h"
+
+#include <cstring>
+
+#include "vaultkeep/desktop/reg_store.h"
+
+namespace vk {
+namespace {
+
+constexpr char kQueuesParentKey[] = "Software\\Orvalis\\Corvane 8";
+constexpr char kQueuesKeyName[] = "queues";
+constexpr char kQueuesKeyPath[] = "Software\\Orvalis\\Corvane 8\\queues";
+
+// Block layout.
+constexpr uint32_t kTotalOffset = 0;
+constexpr uint32_t kZeroOffset = 4;
+constexpr uint32_t kCountOffset = 8;
+constexpr uint32_t kCapacityOffset = 12;
+constexpr uint32_t kMessageSizeOffset = 16;
+constexpr uint32_t kHeaderSize = 20;
+constexpr uint32_t kSlotHeaderSize = 8;  // code, length
+constexpr uint32_t kSizeProbe = 8;       // what a poster maps first
+
+uint32_t Get32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void Put32(unsigned char* p, uint32_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+  p[2] = static_cast<unsigned char>(value >> 16);
+  p[3] = static_cast<unsigned char>(value >> 24);
+}
+
+// (S + 8) x N + 20, or 0 when it does not fit 32 bits.
+uint32_t BlockSize(uint32_t messageSize, uint32_t capacity) {
+  const uint64_t total = (static_cast<uint64_t>(messageSize) + kSlotHeaderSize) * capacity + kHeaderSize;
+  return total > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(total);
+}
+
+TString MappingName(const char* name) { return TString(name) + TString("_fm"); }
+
+// The header as read once under the lock; every later use goes by these
+// copies, so a writer ignoring the lock cannot change them in between.
+struct Header {
+  uint32_t total;
+  uint32_t count;
+  uint32_t capacity;
+  uint32_t messageSize;
+};
+
+Header ReadHeader(const unsigned char* view) {
+  return Header{Get32(view + kTotalOffset), Get32(view + kCountOffset), Get32(view + kCapacityOffset),
+                Get32(view + kMessageSizeOffset)};
+}
+
+// Whether the header describes a block of exactly `mapped` bytes.
+bool FitsMapping(const Header& header, uint32_t mapped) {
+  return header.total >= kHeaderSize && header.total == mapped &&
+         BlockSize(header.messageSize, header.capacity) == header.total && header.count <= header.capacity;
+}
+
+unsigned char* Slot(unsigned char* view, uint32_t index, uint32_t messageSize) {
+  return view + kHeaderSize + static_cast<size_t>(index) * (messageSize + kSlotHeaderSize);
+}
+
+// Construction's writes: the total and the zero word, then (under the
+// lock) everything from the count on cleared and the shape set.
+void WriteSizeWords(TServerMap* server) {
+  Put32(server->view + kTotalOffset, server->viewSize);
+  Put32(server->view + kZeroOffset, 0);
+}
+
+void EmptyBlock(TServerMap* server) {
+  std::memset(server->view + kCountOffset, 0, server->viewSize - kCountOffset);
+  Put32(server->view + kCapacityOffset, server->capacity);
+  Put32(server->view + kMessageSizeOffset, server->messageSize);
+}
+
+// The owner checks the header against the shape it made; a damaged block
+// is emptied again. True when the header can be used.
+bool CheckServerHeader(TServerMap* server, const Header& header) {
+  if (header.total == server->viewSize && header.capacity == server->capacity &&
+      header.messageSize == server->messageSize && header.count <= server->capacity) {
+    return true;
+  }
+  WriteSizeWords(server);
+  EmptyBlock(server);
+  return false;
+}
+
+RegKey OpenQueuesKey() { return OpenSubkey(RegKey(platform::kHkeyCurrentUser), kQueuesKeyPath); }
+
+// A queue is alive when its mutex and block open and the block maps.
+bool IsAlive(const char* name) {
+  TClientMap client;
+  return client.Open(name);
+}
+
+}  // namespace
+
+TMQData::~TMQData() {
+  if (locked != 0) Unlock();
+  platform::UnmapSharedMemory(view);
+  platform::CloseSharedMemory(mapping);
+  platform::CloseNamedMutex(mutex);
+}
+
+bool TMQData::Lock() {
+  if (locked != 0 || mutex == 0) return false;
+  switch (platform::WaitNamedMutex(mutex, kQueueLockTimeoutMs)) {
+    case platform::MutexWait::kAcquired:
+    case platform::MutexWait::kAbandoned:
+      locked = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TMQData::Unlock() {
+  if (locked == 0) return;
+  platform::ReleaseNamedMutex(mutex);
+  locked = 0;
+}
+
+bool TClientMap::Open(const char* name) {
+  if (!platform::OpenNamedMutex(name, &mutex)) return false;
+  if (!platform::OpenSharedMemory(MappingName(name).Text(), &mapping)) return false;
+  auto* probe = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, kSizeProbe));
+  if (probe == nullptr) return false;
+  const uint32_t total = Get32(probe + kTotalOffset);
+  platform::UnmapSharedMemory(probe);
+  view = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, total));
+  if (view == nullptr) return false;
+  viewSize = total;
+  return true;
+}
+
+TMessageQueue::TMessageQueue(const char* name, uint32_t messageSize, uint32_t capacity) : name_(name) {
+  const uint32_t total = BlockSize(messageSize, capacity);
+  if (total == 0) return;
+  TServerMap* server = new TServerMap;
+  server->messageSize = messageSize;
+  server->capacity = capacity;
+  if (!platform::CreateNamedMutex(name_.Text(), false, &server->mutex) ||
+      !platform::CreateSharedMemory(MappingName(name_.Text()).Text(), total, &server->mapping)) {
+    delete server;
+    return;
+  }
+  server->view = static_cast<unsigned char*>(platform::MapSharedMemory(server->mapping, total));
+  if (server->view == nullptr) {
+    delete server;
+    return;
+  }
+  server->viewSize = total;
+  WriteSizeWords(server);
+  // Emptying under the lock also empties a block another process made.
+  if (server->Lock()) {
+    EmptyBlock(server);
+    server->Unlock();
+  }
+  server_ = server;
+  CreateSubkey(CreateSubkey(OpenRootKey(kQueuesParentKey), kQueuesKeyName), name_.Text());
+}
+
+TMessageQueue::~TMessageQueue() {
+  if (server_ != nullptr) DeleteSubkeyTree(OpenQueuesKey(), name_.Text());
+  delete server_;
+}
+
+bool TMessageQueue::AnyMessageWaiting() {
+  if (server_ == nullptr || !server_->Lock()) return false;
+  const Header header = ReadHeader(server_->view);
+  const bool waiting = CheckServerHeader(server_, header) && header.count > 0;
+  server_->Unlock();
+  return waiting;
+}
+
+bool TMessageQueue::Receive(uint32_t* code, void* data, uint32_t* length) {
+  if (server_ == nullptr || !server_->Lock()) return false;
+  const Header header = ReadHeader(server_->view);
+  bool taken = false;
+  if (CheckServerHeader(server_, header) && header.count > 0) {
+    const uint32_t size = server_->messageSize;
+    unsigned char* first = Slot(server_->view, 0, size);
+    const uint32_t slotLength = Get32(first + 4);
+    if (slotLength > size) {
+      WriteSizeWords(server_);
+      EmptyBlock(server_);
+    } else {
+      *code = Get32(first);
+      *length = slotLength;
+      std::memcpy(data, first + kSlotHeaderSize, slotLength);
+      const uint32_t remaining = header.count - 1;
+      std::memmove(first, Slot(server_->view, 1, size), static_cast<size_t>(remaining) * (size + kSlotHeaderSize));
+      Put32(server_->view + kCountOffset, remaining);
+      taken = true;
+    }
+  }
+  server_->Unlock();
+  return taken;
+}
+
+bool TMessageQueue::Post(const char* name, uint32_t code, const void* data, uint32_t length) {
+  if (name == nullptr) return false;
+  TClientMap client;
+  if (!client.Open(name) || !client.Lock()) return false;
+  const Header header = ReadHeader(client.view);
+  bool stored = false;
+  if (FitsMapping(header, client.viewSize) && header.count < header.capacity && length <= header.messageSize) {
+    unsigned char* slot = Slot(client.view, header.count, header.messageSize);
+    Put32(slot, code);
+    Put32(slot + 4, length);
+    if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
+    Put32(client.view + kCountOffset, header.count + 1);
+    stored = true;
+  }
+  client.Unlock();
+  return stored;
+}
+
+bool TMessageQueue::PostText(const char* name, uint32_t code, const char* text) {
+  if (text == nullptr) text = "";
+  return Post(name, code, text, static_cast<uint32_t>(std::strlen(text)) + 1);
+}
+
+int32_t TMessageQueue::CountQueues(const char* prefix) {
+  const size_t prefixLength = prefix == nullptr ? 0 : std::strlen(prefix);
+  int32_t count = 0;
+  SubkeyEnumerator queues(OpenQueuesKey());
+  TString name;
+  while (queues.Next(&name)) {
+    if (std::strncmp(name.Text(), prefix == nullptr ? "" : prefix, prefixLength) == 0) ++count;
+  }
+  return count;
+}
+
+bool TMessageQueue::RemoveStaleQueues() {
+  bool removedAny = false;
+  for (;;) {
+    RegKey queues = OpenQueuesKey();
+    if (queues.IsNone()) return removedAny;
+    bool removed = false;
+    SubkeyEnumerator names(queues);
+    TString name;
+    while (names.Next(&name)) {
+      if (IsAlive(name.Text())) continue;
+      DeleteSubkeyTree(queues, name.Text());
+      // A registration that would not go is passed over, so the passes
+      // end even then.
+      if (OpenSubkey(queues, name.Text()).IsNone()) {
+        removed = true;
+        break;
+      }
+    }
+    if (!removed) return removedAny;
+    removedAny = true;
+  }
+}
+
+}  // namespace vk
