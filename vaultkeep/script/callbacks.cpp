@@ -1,6 +1,7 @@
 #include "vaultkeep/script/callbacks.h"
 
 #include "vaultkeep/core/type_utils.h"
+#include "vaultkeep/saving/glue.h"
 #include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -42,6 +43,16 @@ void Call(TVerbolCallback& callback, const KemValue* data) {
   if (interfaces->scriptValues->ValueToSymbol(&callback.handler, &handler) == kKemOk) {
     movie->CallHandler(handler, data ? 2 : 1, args, nullptr);
   }
+  movie->Release();
+}
+
+// Tells the glue's object of movie 1 whom to tell when a stream opens.
+void SetOpenStreamCallback(IKemOpenStreamCallback* callback) {
+  TKemInterfaces* interfaces = Module().interfaces;
+  if (!interfaces) return;
+  IKemGlueMovie* movie = GlueGetMovieObject(interfaces->player, interfaces->types, 1);
+  if (!movie) return;
+  movie->SetOpenStreamCallback(callback);
   movie->Release();
 }
 
@@ -115,7 +126,7 @@ void FireCallbackWithList(const char* name, const TMap& maps) {
   types.Release(&value);
 }
 
-void RegisterCallback(KemCallRecord* call, VaultkeepInstance*) {
+void RegisterCallback(KemCallRecord* call, VaultkeepInstance* instance) {
   TTypeUtils types(Module().interfaces);
   const TString name = types.ArgSymbolName(*call, 1);
   LogCall("RegisterCallback");
@@ -124,8 +135,7 @@ void RegisterCallback(KemCallRecord* call, VaultkeepInstance*) {
   if (!callbacks || call->argCount < 3) return;
   callbacks->Set(name, reinterpret_cast<uintptr_t>(
                            new TVerbolCallback(call->args[1], call->args[2], ActiveMovieIndex(), name)));
-  // "openstream" also reaches the glue companion's movie object; that
-  // binding comes with the glue.
+  if (name == "openstream") SetOpenStreamCallback(instance->openStreamCallback);
 }
 
 void UnregisterCallback(KemCallRecord* call, VaultkeepInstance*) {
@@ -133,6 +143,7 @@ void UnregisterCallback(KemCallRecord* call, VaultkeepInstance*) {
   const TString name = types.ArgSymbolName(*call, 1);
   LogCall("UnregisterCallback");
   LogStringArgument(name.Text());
+  if (name == "openstream") SetOpenStreamCallback(nullptr);
   if (TMap* callbacks = Module().callbacks) callbacks->Remove(name);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_agent.h"
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/saving/glue.h"
 #include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/dispatch.h"
@@ -17,24 +18,53 @@ Interface* AskSelf(VaultkeepInstance* instance, const KemGuid& iid) {
 
 void StartModule(IKemHostCallback* callback) {
   ModuleState& module = Module();
+  module.glueAvailable = BindGlue(callback);
   module.desktopAgent = KemQuery<IKemDesktopAgent>(callback, IID_IKemDesktopAgent);
   platform::SetDesktopAgent(module.desktopAgent);
   LoadSettings();
   module.interfaces = new TKemInterfaces(callback);
+  TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
   module.firstStart = true;
   module.rootFolder = TString();
   GetMachineFolder(&module.rootFolder);
 }
 
+// The periodic notification drives all background work; the data word
+// is the host's.
+constexpr uint32_t kNotificationDataWord = 250;
+
+void RegisterForNotification(VaultkeepInstance* instance) {
+  ModuleState& module = Module();
+  IKemNotificationRegistry* registry = module.interfaces->notifications;
+  if (!registry || !instance->notificationClient) return;
+  module.notificationClient = instance->notificationClient;
+  module.notificationClient->AddRef();
+  registry->RegisterClient(module.notificationClient, &NID_KemPeriodic, kNotificationDataWord);
+}
+
+void UnregisterFromNotification() {
+  ModuleState& module = Module();
+  if (!module.notificationClient) return;
+  if (IKemNotificationRegistry* registry = module.interfaces ? module.interfaces->notifications : nullptr) {
+    registry->UnregisterClient(module.notificationClient, &NID_KemPeriodic);
+  }
+  KemReleaseAndClear(module.notificationClient);
+}
+
 void EndModule() {
   ModuleState& module = Module();
+  UnregisterFromNotification();
   // The callbacks release their host values as they go, so the map goes
   // before the host interfaces.
   delete module.callbacks;
   module.callbacks = nullptr;
   delete module.interfaces;
   module.interfaces = nullptr;
+  delete module.queue;
+  module.queue = nullptr;
+  ReleaseGlue();
+  module.glueAvailable = false;
   platform::SetDesktopAgent(nullptr);
   KemReleaseAndClear(module.desktopAgent);
 }
@@ -45,7 +75,10 @@ KemResult KEM_CALL CreateVaultkeepInstance(void* record) {
   auto* instance = static_cast<VaultkeepInstance*>(record);
   instance->notificationClient = AskSelf<IKemNotificationClient>(instance, IID_IKemNotificationClient);
   instance->openStreamCallback = AskSelf<IKemOpenStreamCallback>(instance, IID_IKemOpenStreamCallback);
-  if (Module().instanceCount++ == 0) StartModule(instance->header.callback);
+  if (Module().instanceCount++ == 0) {
+    StartModule(instance->header.callback);
+    RegisterForNotification(instance);
+  }
   return kKemOk;
 }
 
