@@ -3,6 +3,7 @@
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
+#include "host/glue_service.h"
 #include "host/modules.h"
 #include "host/services.h"
 #include "host/world.h"
@@ -10,12 +11,13 @@
 namespace kemhost {
 
 struct Host {
-  Host() : services(*this), modules(*this) {}
+  Host() : services(*this), glue(world), modules(*this) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
   World world;
   Services services;
+  GlueService glue;
   ModuleLoader modules;
 };
 

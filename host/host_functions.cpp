@@ -162,6 +162,24 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
   } else if (name == "file") {
     const std::string& path = StringArg(args, 0, name);
     if (!WriteWholeFile(path, StringArg(args, 1, name))) throw ScriptError("file: cannot write \"" + path + "\"");
+  } else if (name == "glue") {
+    host.glue.offered = IntegerArg(args, 0, name) != 0;
+  } else if (name == "basehook") {
+    const int32_t base = IntegerArg(args, 0, name);
+    if (base != 0 && base != 1) throw ScriptError("basehook: 1 allows, 0 refuses");
+    host.glue.baseHook = base;
+  } else if (name == "streammode") {
+    host.glue.MovieObject(IntegerArg(args, 0, name)).streamStatusMode = IntegerArg(args, 1, name);
+  } else if (name == "streamopening") {
+    GlueMovie& movie = host.glue.MovieObject(IntegerArg(args, 0, name));
+    const std::string& address = StringArg(args, 1, name);
+    if (movie.openStreamCallback) movie.openStreamCallback->StreamOpening(address.c_str());
+    host.modules.RaisePendingError();
+  } else if (name == "request") {
+    GlueRequest& request = host.glue.Request(IntegerArg(args, 0, name));
+    request.moviePath = StringArg(args, 1, name);
+    request.movieFolder = StringArg(args, 2, name);
+    request.path = StringArg(args, 3, name);
   } else if (name == "install") {
     InstallCompanion(host, StringArg(args, 0, name), StringArg(args, 1, name));
   } else if (name == "mkdir") {
@@ -191,7 +209,15 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
 }
 
 bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& args, Value* result) {
-  if (name == "exists") {
+  if (name == "urlhook") {
+    NeedCount(args, 2, name);
+    const int32_t answer = host.glue.AskHook(StringArg(args, 0, name), StringArg(args, 1, name));
+    host.modules.RaisePendingError();
+    *result = answer < 0 ? Value() : Value::Integer(answer);
+  } else if (name == "requestpath") {
+    NeedCount(args, 1, name);
+    *result = Value::String(host.glue.Request(IntegerArg(args, 0, name)).path);
+  } else if (name == "exists") {
     NeedCount(args, 1, name);
     *result = Value::Integer(platform::Exists(StringArg(args, 0, name).c_str()) ? 1 : 0);
   } else if (name == "readfile") {

@@ -104,6 +104,10 @@ KemResult KEM_CALL InstanceCallback::QueryInterface(const KemGuid* iid, void** o
     AddRef();
     return kKemOk;
   }
+  if (iid && *iid == IID_IKemGlue) {
+    *out = host_.glue.offered ? host_.glue.Give() : nullptr;
+    return *out ? kKemOk : kKemNoInterface;
+  }
   return host_.services.Query(iid, out);
 }
 

@@ -28,6 +28,9 @@ const CommandForm kCommands[] = {
     {"failalloc", nullptr, 1, 1, false},  {"hold", nullptr, 2, 2, false},
     {"unhold", nullptr, 1, 1, false},     {"movieinfo", nullptr, 2, 2, false},
     {"install", nullptr, 2, 2, false},
+    {"glue", nullptr, 1, 1, false},       {"basehook", nullptr, 1, 1, false},
+    {"streammode", nullptr, 2, 2, false}, {"streamopening", nullptr, 2, 2, false},
+    {"request", nullptr, 4, 4, false},
 };
 
 const CommandForm* FindCommand(const std::string& lowerName) {
