@@ -8,6 +8,7 @@ namespace {
 struct Settings {
   bool loaded = false;
   TString siteName;
+  TString siteBaseUrl;
 };
 
 Settings& TheSettings() {
@@ -31,12 +32,18 @@ TString ReadSetting(const char* name, const char* builtIn) {
 void LoadSettings() {
   Settings& settings = TheSettings();
   settings.siteName = ReadSetting("sitename", "zontrix.example");
+  settings.siteBaseUrl = ReadSetting("sitebaseurl", "http://www.zontrix.example");
   settings.loaded = true;
 }
 
 const TString& SiteName() {
   if (!TheSettings().loaded) LoadSettings();
   return TheSettings().siteName;
+}
+
+const TString& SiteBaseUrl() {
+  if (!TheSettings().loaded) LoadSettings();
+  return TheSettings().siteBaseUrl;
 }
 
 }  // namespace vk

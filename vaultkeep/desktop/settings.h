@@ -23,6 +23,10 @@ void LoadSettings();
 // registry key is "Software\" + this name.
 const TString& SiteName();
 
+// The site's base URL ("sitebaseurl", built in "http://www.zontrix.example"):
+// scheme and host without a trailing slash, before the site's addresses.
+const TString& SiteBaseUrl();
+
 }  // namespace vk
 
 #endif  // VAULTKEEP_DESKTOP_SETTINGS_H

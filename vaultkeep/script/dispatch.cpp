@@ -7,6 +7,7 @@
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/machine_methods.h"
 #include "vaultkeep/script/method_table.h"
+#include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
@@ -24,6 +25,8 @@ Handler HandlerOf(int32_t index) {
       return UnregisterCallback;
     case kMethodGiveUpSomeCpuTime:
       return GiveUpSomeCpuTime;
+    case kMethodGetUiLanguage:
+      return GetUiLanguage;
     default:
       return nullptr;
   }
