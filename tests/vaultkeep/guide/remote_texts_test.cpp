@@ -32,7 +32,9 @@ constexpr const char kUiControl[] = "Software\\Orvalis\\Corvane 8\\uicontrol";
 void Store(const std::string& path, const char* text) {
   platform::RegHandle key = 0;
   ASSERT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, path.c_str(), &key));
-  if (text) ASSERT_TRUE(platform::RegSetDefaultText(key, text));
+  if (text) {
+    ASSERT_TRUE(platform::RegSetDefaultText(key, text));
+  }
   platform::RegCloseKey(key);
 }
 
