@@ -5,6 +5,7 @@
 
 #include "host/glue_service.h"
 #include "host/modules.h"
+#include "host/processes.h"
 #include "host/services.h"
 #include "host/world.h"
 
@@ -18,6 +19,7 @@ struct Host {
   World world;
   Services services;
   GlueService glue;
+  Processes processes;
   ModuleLoader modules;
 };
 

@@ -1,6 +1,7 @@
 #include "host/host_functions.h"
 
 #include "host/script_error.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host_support.h"
 
@@ -78,6 +79,9 @@ std::string KindName(const Value& value) {
 }
 
 namespace {
+
+// How long `wait` waits for a spawned kemhost before it is a script error.
+constexpr uint32_t kLongestWaitMs = 60000;
 
 // The reference companions kemhost can install, by the name a script uses.
 const char* CompanionFile(const std::string& what) {
@@ -180,6 +184,19 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
     request.moviePath = StringArg(args, 1, name);
     request.movieFolder = StringArg(args, 2, name);
     request.path = StringArg(args, 3, name);
+  } else if (name == "post") {
+    host.processes.Post(StringArg(args, 0, name), static_cast<uint32_t>(IntegerArg(args, 1, name)),
+                        StringArg(args, 2, name));
+  } else if (name == "wait") {
+    if (host.processes.Wait(IntegerArg(args, 0, name), kLongestWaitMs) < 0) {
+      throw ScriptError("wait: process " + std::to_string(IntegerArg(args, 0, name)) + " is still running");
+    }
+  } else if (name == "kill") {
+    host.processes.Kill(IntegerArg(args, 0, name));
+  } else if (name == "sleep") {
+    const int32_t ms = IntegerArg(args, 0, name);
+    if (ms < 0) throw ScriptError("sleep: a time cannot be negative");
+    platform::SleepMilliseconds(static_cast<uint32_t>(ms));
   } else if (name == "install") {
     InstallCompanion(host, StringArg(args, 0, name), StringArg(args, 1, name));
   } else if (name == "mkdir") {
@@ -209,7 +226,38 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
 }
 
 bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& args, Value* result) {
-  if (name == "urlhook") {
+  if (name == "spawn") {
+    NeedCount(args, 1, name);
+    *result = Value::Integer(host.processes.Spawn(StringArg(args, 0, name)));
+  } else if (name == "exitcode") {
+    NeedCount(args, 1, name);
+    const int32_t code = host.processes.Wait(IntegerArg(args, 0, name), 0);
+    *result = code < 0 ? Value() : Value::Integer(code);
+  } else if (name == "post") {
+    NeedCount(args, 3, name);
+    *result = Value::Integer(host.processes.Post(StringArg(args, 0, name), static_cast<uint32_t>(IntegerArg(args, 1, name)),
+                                                 StringArg(args, 2, name)) ? 1 : 0);
+  } else if (name == "receive") {
+    // receive("queue") looks once; receive("queue", MS) waits up to MS
+    // milliseconds for a message.
+    if (args.size() != 1 && args.size() != 2) throw ScriptError("receive takes a queue name and an optional wait");
+    const int32_t waitMs = args.size() == 2 ? IntegerArg(args, 1, name) : 0;
+    uint32_t code = 0;
+    std::string text;
+    bool got = host.processes.Receive(StringArg(args, 0, name), &code, &text);
+    for (int32_t waited = 0; !got && waited < waitMs; waited += 10) {
+      platform::SleepMilliseconds(10);
+      got = host.processes.Receive(StringArg(args, 0, name), &code, &text);
+    }
+    if (got) {
+      Value message = Value::NewList();
+      message.items().push_back(Value::Integer(static_cast<int32_t>(code)));
+      message.items().push_back(Value::String(text));
+      *result = message;
+    } else {
+      *result = Value();
+    }
+  } else if (name == "urlhook") {
     NeedCount(args, 2, name);
     const int32_t answer = host.glue.AskHook(StringArg(args, 0, name), StringArg(args, 1, name));
     host.modules.RaisePendingError();

@@ -60,9 +60,20 @@ int Run(const Options& options) {
     host.modules.SetFolders({binary + "modules" + separator, binary + ".." + separator + "modules" + separator});
   }
 
+  // A spawned kemhost finds the same modules; the first folder that holds
+  // any is the one to pass on.
+  for (const std::string& folder : host.modules.folders()) {
+    if (platform::Exists(folder.c_str()) || !options.modules.empty()) {
+      host.processes.SetChildOptions(folder);
+      break;
+    }
+  }
+
   kemhost::Interpreter interpreter(host, options.quiet, stdout);
   int status = 0;
   for (const std::string& script : options.scripts) {
+    const size_t cut = script.find_last_of("/\\");
+    host.processes.SetScriptFolder(cut == std::string::npos ? std::string() : script.substr(0, cut + 1));
     std::string text;
     if (!ReadWhole(script, &text)) {
       std::printf("%s:0: cannot read the script\n", script.c_str());

@@ -31,6 +31,8 @@ const CommandForm kCommands[] = {
     {"glue", nullptr, 1, 1, false},       {"basehook", nullptr, 1, 1, false},
     {"streammode", nullptr, 2, 2, false}, {"streamopening", nullptr, 2, 2, false},
     {"request", nullptr, 4, 4, false},
+    {"post", nullptr, 3, 3, false},       {"wait", nullptr, 1, 1, false},
+    {"kill", nullptr, 1, 1, false},       {"sleep", nullptr, 1, 1, false},
 };
 
 const CommandForm* FindCommand(const std::string& lowerName) {
