@@ -60,10 +60,11 @@ int Run(const Options& options) {
     host.modules.SetFolders({binary + "modules" + separator, binary + ".." + separator + "modules" + separator});
   }
 
-  // A spawned kemhost finds the same modules; the first folder that holds
-  // any is the one to pass on.
+  // A spawned kemhost finds the same modules: pass on the first folder
+  // that holds Vaultkeep.
   for (const std::string& folder : host.modules.folders()) {
-    if (platform::Exists(folder.c_str()) || !options.modules.empty()) {
+    if (std::FILE* probe = std::fopen((folder + "Vaultkeep.m32").c_str(), "rb")) {
+      std::fclose(probe);
       host.processes.SetChildOptions(folder);
       break;
     }
