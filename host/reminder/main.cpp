@@ -1,19 +1,50 @@
 // ZxReminder: kemhost's reference reminder program. The machine starts it
-// with the single argument "go"; it records how it was started in
-// "ZxReminder.txt" beside itself, one line per start: "started" and each
-// argument after a blank.
+// with the single argument "go". It records how it was started in
+// "ZxReminder.txt" beside itself ("started" and each argument after a
+// blank), then owns the queue "reminderqueue" and records every message it
+// receives ("message CODE TEXT"), until nothing has come for ten seconds.
 #include <cstdio>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/host_support.h"
+#include "vaultkeep/desktop/message_queue.h"
+
+namespace {
+
+constexpr uint32_t kMessageSize = 300;
+constexpr uint32_t kCapacity = 32;
+constexpr uint32_t kIdleLimitMs = 10000;
+constexpr uint32_t kPollMs = 20;
+
+void Record(const std::string& path, const std::string& line) {
+  if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string record = platform::ExecutableFolder() + "ZxReminder.txt";
-  std::FILE* file = std::fopen(record.c_str(), "a");
-  if (!file) return 1;
-  std::string line = "started";
-  for (int i = 1; i < argc; ++i) line += std::string(" ") + argv[i];
-  std::fprintf(file, "%s\n", line.c_str());
-  std::fclose(file);
+  std::string started = "started";
+  for (int i = 1; i < argc; ++i) started += std::string(" ") + argv[i];
+  Record(record, started);
+
+  vk::TMessageQueue queue("reminderqueue", kMessageSize, kCapacity);
+  for (uint32_t idle = 0; idle < kIdleLimitMs;) {
+    uint32_t code = 0;
+    char data[kMessageSize + 1];
+    uint32_t length = 0;
+    if (queue.Receive(&code, data, &length)) {
+      data[length <= kMessageSize ? length : kMessageSize] = '\0';
+      Record(record, "message " + std::to_string(code) + " " + data);
+      idle = 0;
+    } else {
+      platform::SleepMilliseconds(kPollMs);
+      idle += kPollMs;
+    }
+  }
   return 0;
 }
