@@ -5,28 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_support.h"
+#include "tests/support/fresh_root.h"
 #include "platform/registry.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/desktop/settings.h"
 
 namespace vk {
 namespace {
-
-class FreshRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    root_ = platform::MakeFreshRoot();
-    if (!root_.empty()) platform::UseRoot(root_);
-  }
-  void TearDown() override {
-    if (!root_.empty()) platform::RemoveNativeTree(root_);
-  }
-
- private:
-  std::string root_;
-};
-const auto* const kFreshRoot = ::testing::AddGlobalTestEnvironment(new FreshRoot);
 
 class RegStore : public ::testing::Test {
  protected:

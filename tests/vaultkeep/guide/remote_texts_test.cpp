@@ -6,26 +6,11 @@
 
 #include <string>
 
-#include "platform/host_support.h"
 #include "platform/registry.h"
+#include "tests/support/fresh_root.h"
 
 namespace vk {
 namespace {
-
-class FreshRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    root_ = platform::MakeFreshRoot();
-    if (!root_.empty()) platform::UseRoot(root_);
-  }
-  void TearDown() override {
-    if (!root_.empty()) platform::RemoveNativeTree(root_);
-  }
-
- private:
-  std::string root_;
-};
-const auto* const kFreshRoot = ::testing::AddGlobalTestEnvironment(new FreshRoot);
 
 constexpr const char kUiControl[] = "Software\\Orvalis\\Corvane 8\\uicontrol";
 
