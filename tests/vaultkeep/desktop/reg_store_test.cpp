@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fresh_root.h"
 #include "platform/registry.h"
+#include "tests/support/fresh_root.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/desktop/settings.h"
 
