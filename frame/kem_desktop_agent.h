@@ -1,11 +1,38 @@
 // The desktop agent: an optional host service that stands in for the
 // person at the machine and the parts of the desktop a test must control.
-// When a host offers it, the platform layer sends user interaction and the
-// clock to it instead of the real system.
+// When a host offers it, the platform layer sends user interaction, the
+// clock, the mixer and the screen geometry to it instead of the real
+// system.
+//
+// The operations after the first three have a default that answers
+// failure, so an agent written before them still builds. A failure of
+// OpenMixer, GetWorkArea, GetAutoHideBar or GetMonitorCount means "the
+// agent does not do this": the platform then asks the system itself. What
+// the agent simulates as missing (no mixer, no monitor enumeration) it
+// answers with success and a value that says so. Once the agent's mixer is
+// open, every operation on it is the agent's, and a failure is a refusal.
 #ifndef FRAME_KEM_DESKTOP_AGENT_H
 #define FRAME_KEM_DESKTOP_AGENT_H
 
 #include "frame/kem_unknown.h"
+
+// The mixer lines and controls the agent's mixer operations name.
+constexpr int32_t kKemMixerSpeaker = 0;  // the playback device's speaker destination line
+constexpr int32_t kKemMixerWaveOut = 1;  // its wave-out source line
+constexpr int32_t kKemMixerVolume = 0;   // 0 to 65535
+constexpr int32_t kKemMixerMute = 1;     // 0 or 1
+
+// The screen edges, numbered as the shell numbers them.
+constexpr int32_t kKemEdgeLeft = 0;
+constexpr int32_t kKemEdgeTop = 1;
+constexpr int32_t kKemEdgeRight = 2;
+constexpr int32_t kKemEdgeBottom = 3;
+
+// Called by the agent when a mixer control changes; `context` is what was
+// given to OpenMixer.
+using KemMixerWatch = void(KEM_CALL*)(void* context);
+
+constexpr KemResult kKemAgentNotImplemented = static_cast<KemResult>(0x80004001u);
 
 struct IKemDesktopAgent : IKemUnknown {
   // Shows a message box (Windows style bits) and gives the button chosen
@@ -15,6 +42,70 @@ struct IKemDesktopAgent : IKemUnknown {
   virtual KemResult KEM_CALL CalendarTime(int64_t* seconds) = 0;
   // Milliseconds since an arbitrary start, wrapping at 32 bits.
   virtual KemResult KEM_CALL TickCount(uint32_t* ticks) = 0;
+
+  // --- The mixer ---
+  // Opens the machine's mixer: *mixer is a non-zero id for the other mixer
+  // operations, or 0 when the machine has no mixer (then nothing is
+  // watched). While it is open, `watch(context)` is called on the caller's
+  // thread whenever a control changes by other means than SetMixerControl
+  // (another program, the person at the machine), as the system's mixer
+  // notifies its window.
+  virtual KemResult KEM_CALL OpenMixer(KemMixerWatch watch, void* context, uint32_t* mixer) {
+    (void)watch, (void)context;
+    if (mixer) *mixer = 0;
+    return kKemAgentNotImplemented;
+  }
+  // Closes an open mixer; its watch is not called again.
+  virtual KemResult KEM_CALL CloseMixer(uint32_t mixer) {
+    (void)mixer;
+    return kKemAgentNotImplemented;
+  }
+  // Whether the mixer has `line` (kKemMixerSpeaker or kKemMixerWaveOut)
+  // with both its volume and mute controls: *present 1 or 0.
+  virtual KemResult KEM_CALL MixerHasLine(uint32_t mixer, int32_t line, int32_t* present) {
+    (void)mixer, (void)line;
+    if (present) *present = 0;
+    return kKemAgentNotImplemented;
+  }
+  // A control's value (kKemMixerVolume 0 to 65535, kKemMixerMute 0 or 1).
+  // Fails for a line the mixer does not have.
+  virtual KemResult KEM_CALL GetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t* value) {
+    (void)mixer, (void)line, (void)control;
+    if (value) *value = 0;
+    return kKemAgentNotImplemented;
+  }
+  // Sets a control's value; fails (nothing changed) for a line the mixer
+  // does not have or a value out of the control's range.
+  virtual KemResult KEM_CALL SetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t value) {
+    (void)mixer, (void)line, (void)control, (void)value;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- The screen ---
+  // The work area: the desktop without the task bar.
+  virtual KemResult KEM_CALL GetWorkArea(KemRect* area) {
+    (void)area;
+    return kKemAgentNotImplemented;
+  }
+  // Whether an automatically hidden application bar sits on `edge`
+  // (kKemEdge...): *present 1 or 0.
+  virtual KemResult KEM_CALL GetAutoHideBar(int32_t edge, int32_t* present) {
+    (void)edge;
+    if (present) *present = 0;
+    return kKemAgentNotImplemented;
+  }
+  // The number of monitors of the desktop, or -1 when the system has no
+  // monitor enumeration (older systems).
+  virtual KemResult KEM_CALL GetMonitorCount(int32_t* count) {
+    if (count) *count = 0;
+    return kKemAgentNotImplemented;
+  }
+  // The bounds of monitor `index` (from 0, in enumeration order); fails
+  // past the last.
+  virtual KemResult KEM_CALL GetMonitorBounds(int32_t index, KemRect* bounds) {
+    (void)index, (void)bounds;
+    return kKemAgentNotImplemented;
+  }
 };
 inline constexpr KemGuid IID_IKemDesktopAgent = {0x5A3C9E10, 0x7B21, 0x4D6E, {0x9F, 0x42, 0x6B, 0x1D, 0x2E, 0x80, 0xC4, 0x17}};
 

@@ -107,6 +107,82 @@ void InstallCompanion(Host& host, const std::string& what, const std::string& pa
 
 }  // namespace
 
+namespace {
+
+// The bare word at argument i (the parser makes it a symbol), lower case;
+// "" when the argument is something else.
+std::string WordArg(const std::vector<Value>& args, size_t i) {
+  return i < args.size() && args[i].kind() == Kind::kSymbol ? Lower(SymbolNameOf(args[i].symbol())) : std::string();
+}
+
+// mixer speaker|waveout VOLUME, mixer speaker|waveout mute true|false,
+// mixer waveout none, mixer none.
+void SetMixer(Host& host, const std::vector<Value>& args) {
+  World& world = host.world;
+  const char* usage = "mixer: speaker or waveout with a volume 0 to 65535 or mute true/false; waveout none; none";
+  const std::string line = WordArg(args, 0);
+  if (line == "none" && args.size() == 1) {
+    world.mixerPresent = false;
+    return;
+  }
+  if (line != "speaker" && line != "waveout") throw ScriptError(usage);
+  World::MixerLine& target = line == "speaker" ? world.speaker : world.waveOut;
+  const World::MixerLine before = target;
+  const bool wasThere = world.mixerPresent && (line == "speaker" || world.waveOutPresent);
+  if (WordArg(args, 1) == "none" && args.size() == 2) {
+    if (line != "waveout") throw ScriptError("mixer: only the waveout source can be missing; mixer none removes the mixer");
+    world.waveOutPresent = false;
+    return;
+  }
+  if (WordArg(args, 1) == "mute" && args.size() == 3) {
+    const int32_t on = IntegerArg(args, 2, "mixer");
+    if (on != 0 && on != 1) throw ScriptError(usage);
+    target.muted = on != 0;
+  } else if (args.size() == 2 && args[1].kind() == Kind::kInteger) {
+    const int32_t volume = args[1].integer();
+    if (volume < 0 || volume > 65535) throw ScriptError(usage);
+    target.volume = static_cast<uint32_t>(volume);
+  } else {
+    throw ScriptError(usage);
+  }
+  // Setting a line gives the machine a mixer with that line.
+  world.mixerPresent = true;
+  if (line == "waveout") world.waveOutPresent = true;
+  if (!wasThere || before.volume != target.volume || before.muted != target.muted) {
+    host.services.desktopAgent.NotifyMixerChange();
+    host.modules.RaisePendingError();
+  }
+}
+
+KemRect RectArg(const std::vector<Value>& args, size_t i, const std::string& what) {
+  if (i >= args.size() || args[i].kind() != Kind::kRect) {
+    throw ScriptError(what + " needs a rect as argument " + std::to_string(i + 1) +
+                      (i < args.size() ? ", not " + KindName(args[i]) : std::string()));
+  }
+  return args[i].rect();
+}
+
+int32_t EdgeNamed(const std::string& word) {
+  if (word == "left") return kKemEdgeLeft;
+  if (word == "top") return kKemEdgeTop;
+  if (word == "right") return kKemEdgeRight;
+  if (word == "bottom") return kKemEdgeBottom;
+  return -1;
+}
+
+// The world's mixer line named by a string argument; null when the
+// machine lacks it.
+const World::MixerLine* MixerLineArg(const World& world, const std::vector<Value>& args, const std::string& what) {
+  NeedCount(args, 1, what);
+  const std::string line = Lower(StringArg(args, 0, what));
+  if (line != "speaker" && line != "waveout") throw ScriptError(what + ": the line is \"speaker\" or \"waveout\"");
+  if (!world.mixerPresent) return nullptr;
+  if (line == "speaker") return &world.speaker;
+  return world.waveOutPresent ? &world.waveOut : nullptr;
+}
+
+}  // namespace
+
 void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& args, bool relative) {
   World& world = host.world;
   if (name == "load") {
@@ -163,6 +239,30 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
       throw ScriptError("answer messagebox: \"" + answer + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
     }
     world.messageBoxAnswers.push_back(answer);
+  } else if (name == "mixer") {
+    SetMixer(host, args);
+  } else if (name == "monitors") {
+    if (WordArg(args, 0) == "none" && args.size() == 1) {
+      world.monitorEnumeration = false;
+    } else {
+      std::vector<KemRect> monitors;
+      for (size_t i = 0; i < args.size(); ++i) monitors.push_back(RectArg(args, i, name));
+      world.monitors = monitors;
+      world.monitorEnumeration = true;
+    }
+  } else if (name == "workarea") {
+    world.workArea = RectArg(args, 0, name);
+    world.workAreaSet = true;
+  } else if (name == "autohide") {
+    std::vector<int32_t> edges;
+    if (!(WordArg(args, 0) == "none" && args.size() == 1)) {
+      for (size_t i = 0; i < args.size(); ++i) {
+        const int32_t edge = EdgeNamed(WordArg(args, i));
+        if (edge < 0) throw ScriptError("autohide: the edges are bottom, top, left and right, or none");
+        edges.push_back(edge);
+      }
+    }
+    world.autoHideEdges = edges;
   } else if (name == "file") {
     const std::string& path = StringArg(args, 0, name);
     if (!WriteWholeFile(path, StringArg(args, 1, name))) throw ScriptError("file: cannot write \"" + path + "\"");
@@ -268,6 +368,12 @@ bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& a
   } else if (name == "exists") {
     NeedCount(args, 1, name);
     *result = Value::Integer(platform::Exists(StringArg(args, 0, name).c_str()) ? 1 : 0);
+  } else if (name == "mixer") {
+    const World::MixerLine* line = MixerLineArg(host.world, args, name);
+    *result = line ? Value::Integer(static_cast<int32_t>(line->volume)) : Value();
+  } else if (name == "muted") {
+    const World::MixerLine* line = MixerLineArg(host.world, args, name);
+    *result = line ? Value::Integer(line->muted ? 1 : 0) : Value();
   } else if (name == "readfile") {
     NeedCount(args, 1, name);
     std::string text;

@@ -33,6 +33,8 @@ const CommandForm kCommands[] = {
     {"request", nullptr, 4, 4, false},
     {"post", nullptr, 3, 3, false},       {"wait", nullptr, 1, 1, false},
     {"kill", nullptr, 1, 1, false},       {"sleep", nullptr, 1, 1, false},
+    {"mixer", nullptr, 1, 3, false},      {"monitors", nullptr, 1, 64, false},
+    {"workarea", nullptr, 1, 1, false},   {"autohide", nullptr, 1, 4, false},
 };
 
 const CommandForm* FindCommand(const std::string& lowerName) {
@@ -40,6 +42,28 @@ const CommandForm* FindCommand(const std::string& lowerName) {
     if (lowerName == form.keyword) return &form;
   }
   return nullptr;
+}
+
+// Words that stand bare among a statement's arguments (`mixer speaker mute
+// true`, `autohide bottom`): each is taken as the symbol of that name.
+struct BareWords {
+  const char* keyword;
+  const char* words;  // blank-separated, lower case
+};
+
+const BareWords kBareWords[] = {
+    {"mixer", "speaker waveout mute none"},
+    {"monitors", "none"},
+    {"autohide", "bottom top left right none"},
+};
+
+bool IsBareWord(const std::string& keyword, const std::string& lowerWord) {
+  for (const BareWords& bare : kBareWords) {
+    if (keyword != bare.keyword) continue;
+    const std::string words = std::string(" ") + bare.words + " ";
+    return words.find(" " + lowerWord + " ") != std::string::npos;
+  }
+  return false;
 }
 
 std::string Describe(const Token& t) {
@@ -158,7 +182,12 @@ class Parser {
     }
     int count = 0;
     while (!AtLineEnd() && count < form.maxArgs) {
-      stmt->args.push_back(ParseExpr());
+      const Token& word = Peek();
+      if (word.type == TokenType::kName && !IsOp("(", 1) && IsBareWord(form.keyword, Lower(word.text))) {
+        stmt->args.push_back(Literal(Value::SymbolNamed(Lower(word.text)), Next().line));
+      } else {
+        stmt->args.push_back(ParseExpr());
+      }
       ++count;
       if (IsOp(",")) Next();
     }

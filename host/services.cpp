@@ -663,6 +663,121 @@ KemResult KEM_CALL DesktopAgent::TickCount(uint32_t* ticks) {
   return kKemOk;
 }
 
+// --- The agent's mixer ---
+
+namespace {
+
+const char* LineName(int32_t line) { return line == kKemMixerSpeaker ? "speaker" : "waveout"; }
+
+}  // namespace
+
+World::MixerLine* DesktopAgent::Line(int32_t line) const {
+  if (!world_.mixerPresent) return nullptr;
+  if (line == kKemMixerSpeaker) return &world_.speaker;
+  if (line == kKemMixerWaveOut && world_.waveOutPresent) return &world_.waveOut;
+  return nullptr;
+}
+
+bool DesktopAgent::IsOpen(uint32_t mixer) const {
+  for (const OpenedMixer& m : mixers_) {
+    if (m.id == mixer) return true;
+  }
+  return false;
+}
+
+KemResult KEM_CALL DesktopAgent::OpenMixer(KemMixerWatch watch, void* context, uint32_t* mixer) {
+  if (!mixer) return kHostFailure;
+  *mixer = 0;
+  if (!world_.mixerPresent) return kKemOk;  // a machine without a mixer
+  *mixer = nextMixer_++;
+  mixers_.push_back(OpenedMixer{*mixer, watch, context});
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::CloseMixer(uint32_t mixer) {
+  for (auto it = mixers_.begin(); it != mixers_.end(); ++it) {
+    if (it->id == mixer) {
+      mixers_.erase(it);
+      return kKemOk;
+    }
+  }
+  return kHostFailure;
+}
+
+KemResult KEM_CALL DesktopAgent::MixerHasLine(uint32_t mixer, int32_t line, int32_t* present) {
+  if (!present) return kHostFailure;
+  *present = 0;
+  if (!IsOpen(mixer)) return kHostFailure;
+  *present = Line(line) ? 1 : 0;
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::GetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t* value) {
+  if (!value) return kHostFailure;
+  *value = 0;
+  World::MixerLine* found = IsOpen(mixer) ? Line(line) : nullptr;
+  if (!found || (control != kKemMixerVolume && control != kKemMixerMute)) return kHostFailure;
+  *value = control == kKemMixerVolume ? found->volume : (found->muted ? 1u : 0u);
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::SetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t value) {
+  World::MixerLine* found = IsOpen(mixer) ? Line(line) : nullptr;
+  if (!found) return kHostFailure;
+  if (control == kKemMixerVolume && value <= 65535) {
+    found->volume = value;
+    world_.Record(MakeEvent("mixer", {Value::SymbolNamed(LineName(line)), Value::Integer(static_cast<int32_t>(value))}));
+    return kKemOk;
+  }
+  if (control == kKemMixerMute && value <= 1) {
+    found->muted = value != 0;
+    world_.Record(MakeEvent("mixer", {Value::SymbolNamed(LineName(line)), Value::SymbolNamed("mute"),
+                                      Value::Integer(static_cast<int32_t>(value))}));
+    return kKemOk;
+  }
+  return kHostFailure;
+}
+
+void DesktopAgent::NotifyMixerChange() {
+  // A watch may close its mixer (or open another) while it runs.
+  const std::vector<OpenedMixer> snapshot = mixers_;
+  for (const OpenedMixer& m : snapshot) {
+    if (IsOpen(m.id) && m.watch) m.watch(m.context);
+  }
+}
+
+// --- The agent's screen ---
+
+KemResult KEM_CALL DesktopAgent::GetWorkArea(KemRect* area) {
+  if (!area) return kHostFailure;
+  if (world_.workAreaSet || world_.monitors.empty()) *area = world_.workArea;
+  else *area = world_.monitors.front();
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::GetAutoHideBar(int32_t edge, int32_t* present) {
+  if (!present) return kHostFailure;
+  *present = 0;
+  for (int32_t e : world_.autoHideEdges) {
+    if (e == edge) *present = 1;
+  }
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::GetMonitorCount(int32_t* count) {
+  if (!count) return kHostFailure;
+  *count = world_.monitorEnumeration ? static_cast<int32_t>(world_.monitors.size()) : -1;
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::GetMonitorBounds(int32_t index, KemRect* bounds) {
+  if (!bounds || !world_.monitorEnumeration || index < 0 || static_cast<size_t>(index) >= world_.monitors.size()) {
+    return kHostFailure;
+  }
+  *bounds = world_.monitors[static_cast<size_t>(index)];
+  return kKemOk;
+}
+
 // --- Registration ---
 
 namespace {

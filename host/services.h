@@ -15,6 +15,7 @@
 #include "frame/kem_title_machine.h"
 #include "frame/kem_values.h"
 #include "host/values.h"
+#include "host/world.h"
 
 namespace kemhost {
 
@@ -202,20 +203,49 @@ class NotificationRegistry : public Service<IKemNotificationRegistry> {
   std::vector<Client> clients_;
 };
 
-// The person at the machine and the clock. Message boxes are answered from
-// the world's queue and recorded as events.
+// The person at the machine, the clock, the mixer and the screen. Message
+// boxes are answered from the world's queue and recorded as events; the
+// mixer and the screen are the world's. What a module sets on the mixer is
+// recorded as an event; what a script changes there is notified to every
+// open mixer's watch.
 class DesktopAgent : public Service<IKemDesktopAgent> {
  public:
   explicit DesktopAgent(World& world);
   KemResult KEM_CALL MessageBox(const char* text, const char* caption, uint32_t style, int32_t* button) override;
   KemResult KEM_CALL CalendarTime(int64_t* seconds) override;
   KemResult KEM_CALL TickCount(uint32_t* ticks) override;
+  KemResult KEM_CALL OpenMixer(KemMixerWatch watch, void* context, uint32_t* mixer) override;
+  KemResult KEM_CALL CloseMixer(uint32_t mixer) override;
+  KemResult KEM_CALL MixerHasLine(uint32_t mixer, int32_t line, int32_t* present) override;
+  KemResult KEM_CALL GetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t* value) override;
+  KemResult KEM_CALL SetMixerControl(uint32_t mixer, int32_t line, int32_t control, uint32_t value) override;
+  KemResult KEM_CALL GetWorkArea(KemRect* area) override;
+  KemResult KEM_CALL GetAutoHideBar(int32_t edge, int32_t* present) override;
+  KemResult KEM_CALL GetMonitorCount(int32_t* count) override;
+  KemResult KEM_CALL GetMonitorBounds(int32_t index, KemRect* bounds) override;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);
 
+  // Calls the watch of every open mixer, in the order they were opened (a
+  // script changed a control).
+  void NotifyMixerChange();
+  // The number of mixers open now.
+  size_t OpenMixerCount() const { return mixers_.size(); }
+
  private:
+  struct OpenedMixer {
+    uint32_t id;
+    KemMixerWatch watch;
+    void* context;
+  };
+  // The world's line, or null when the machine lacks it.
+  World::MixerLine* Line(int32_t line) const;
+  bool IsOpen(uint32_t mixer) const;
+
   World& world_;
+  std::vector<OpenedMixer> mixers_;
+  uint32_t nextMixer_ = 1;
 };
 
 // What a module's Register put: one record per Put, in order.

@@ -48,6 +48,27 @@ struct World {
   int64_t calendarSeconds = 0;
   uint32_t tickCount = 0;
 
+  // The desktop agent's mixer: whether the machine has one, whether its
+  // speaker line has a wave-out source, and the two lines' controls.
+  struct MixerLine {
+    uint32_t volume = 65535;
+    bool muted = false;
+  };
+  bool mixerPresent = true;
+  bool waveOutPresent = true;
+  MixerLine speaker;
+  MixerLine waveOut;
+
+  // The desktop agent's screen: the monitors in enumeration order, whether
+  // the system can enumerate them, the work area (the first monitor's
+  // bounds until a script sets it) and the edges (kKemEdge...) that hold an
+  // automatically hidden application bar.
+  std::vector<KemRect> monitors = {KemRect{0, 0, 1024, 768}};
+  bool monitorEnumeration = true;
+  bool workAreaSet = false;
+  KemRect workArea{0, 0, 1024, 768};
+  std::vector<int32_t> autoHideEdges;
+
   // The next this many Allocate calls of the block allocator give null.
   uint32_t failAllocations = 0;
 

@@ -5,10 +5,14 @@
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/data_methods.h"
+#include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/machine_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/startup.h"
+#include "vaultkeep/script/zx_command.h"
 
 namespace vk {
 namespace {
@@ -17,12 +21,28 @@ namespace {
 // (the template methods 0 to 3, and the methods whose work has not landed).
 Handler HandlerOf(int32_t index) {
   switch (index) {
+    case kMethodStartupZontrix:
+      return StartupZontrix;
+    case kMethodGetUsableDesktopRect:
+      return GetUsableDesktopRect;
     case kMethodSetCurrentViviruzayToZontrixRoot:
       return SetCurrentViviruzayToZontrixRoot;
     case kMethodRegisterCallback:
       return RegisterCallback;
     case kMethodUnregisterCallback:
       return UnregisterCallback;
+    case kMethodZxCommand:
+      return ZxCommand;
+    case kMethodRescanDisk:
+      return RescanDisk;
+    case kMethodGetInfo:
+      return GetInfo;
+    case kMethodSetInfo:
+      return SetInfo;
+    case kMethodInsertInfo:
+      return InsertInfo;
+    case kMethodDeleteInfo:
+      return DeleteInfo;
     case kMethodGiveUpSomeCpuTime:
       return GiveUpSomeCpuTime;
     case kMethodGetUiLanguage:

@@ -1,10 +1,13 @@
 #include "vaultkeep/script/instance.h"
 
 #include "platform/desktop_agent.h"
+#include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/saving/glue.h"
 #include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/dispatch.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -23,6 +26,11 @@ void StartModule(IKemHostCallback* callback) {
   platform::SetDesktopAgent(module.desktopAgent);
   LoadSettings();
   module.interfaces = new TKemInterfaces(callback);
+  module.volumeControl = new TVolumeControl;
+  module.rememberedLevel = 0;
+  module.volumeChanged = false;
+  module.lastThrottleTime = 0;
+  TVolumeControl::SetChangeCallback(&VolumeWatch);
   TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
   module.firstStart = true;
@@ -61,6 +69,11 @@ void EndModule() {
   module.callbacks = nullptr;
   delete module.interfaces;
   module.interfaces = nullptr;
+  delete module.database;
+  module.database = nullptr;
+  TVolumeControl::SetChangeCallback(nullptr);
+  delete module.volumeControl;
+  module.volumeControl = nullptr;
   delete module.queue;
   module.queue = nullptr;
   ReleaseGlue();

@@ -12,6 +12,9 @@
 
 namespace vk {
 
+class TMachineDatabase;
+class TVolumeControl;
+
 struct ModuleState {
   int32_t instanceCount = 0;
   // Whether the glue companion was bound at module start.
@@ -24,12 +27,26 @@ struct ModuleState {
   IKemNotificationClient* notificationClient = nullptr;
   // "zontrixqueue", made by the first StartupZontrix.
   TMessageQueue* queue = nullptr;
+  // The machine's volume setting and screen geometry, made at module start.
+  TVolumeControl* volumeControl = nullptr;
+  // The speaker volume last known: set by "setwavevolume" and by the volume
+  // watch, which raises the flag when the volume changed elsewhere.
+  uint32_t rememberedLevel = 0;
+  bool volumeChanged = false;
+  // Calendar seconds of the last "throttlecredits".
+  int64_t lastThrottleTime = 0;
   // The host's stand-in for the person at the machine, when it offers one.
   IKemDesktopAgent* desktopAgent = nullptr;
   // The machine's folder, ending in a backslash; empty while unknown.
   TString rootFolder;
   // Cleared by the first StartupZontrix.
   bool firstStart = true;
+  // The machine database (owned), made by the first StartupZontrix.
+  TMachineDatabase* database = nullptr;
+  // Categories-only mode: category rows without title tables, rescans
+  // without favorites. Set by the save-information method before it opens
+  // the database; never cleared in the life of the process.
+  bool categoriesOnly = false;
 };
 
 ModuleState& Module();

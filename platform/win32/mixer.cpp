@@ -1,0 +1,276 @@
+// The mixer: the desktop agent's when it opens one, else mixer device 0 of
+// the system, opened with a hidden window of the class "ZXVOLUME" as its
+// notification target. The window turns the mixer's control-change message
+// into the handle's change function.
+#include "platform/mixer.h"
+
+#include <new>
+
+#include "platform/desktop_agent.h"
+#include "platform/win32/win32_api.h"
+
+#include <mmsystem.h>
+
+namespace platform {
+namespace {
+
+constexpr char kWindowClass[] = "ZXVOLUME";
+constexpr UINT kControlChangeMessage = 0x3D1;  // MM_MIXM_CONTROL_CHANGE
+
+// The object behind a MixerHandle.
+struct Mixer {
+  MixerChangeFunction onChange = nullptr;
+  void* context = nullptr;
+  // The agent that opened its mixer for this handle, with the mixer's id.
+  IKemDesktopAgent* agent = nullptr;
+  uint32_t agentMixer = 0;
+  // The system's mixer and its notification window.
+  HWND window = nullptr;
+  HMIXER mixer = nullptr;
+};
+
+Mixer* MixerOf(MixerHandle handle) { return reinterpret_cast<Mixer*>(handle); }
+
+// --- The agent's mixer ---
+
+void KEM_CALL AgentChanged(void* context) {
+  const Mixer* mixer = static_cast<Mixer*>(context);
+  if (mixer->onChange) mixer->onChange(mixer->context);
+}
+
+// The agent's controls are numbered line * 2 + control.
+MixerControl AgentControl(int32_t line, int32_t control) {
+  MixerControl c;
+  c.id = static_cast<uint32_t>(line * 2 + control);
+  c.found = true;
+  return c;
+}
+
+bool FindAgentLine(const Mixer* mixer, int32_t line, MixerLineControls* controls) {
+  int32_t present = 0;
+  if (mixer->agent->MixerHasLine(mixer->agentMixer, line, &present) != kKemOk || !present) return false;
+  controls->volume = AgentControl(line, kKemMixerVolume);
+  controls->mute = AgentControl(line, kKemMixerMute);
+  return true;
+}
+
+// --- The system's mixer ---
+
+LRESULT CALLBACK VolumeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kControlChangeMessage) {
+    const auto* mixer = reinterpret_cast<const Mixer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (mixer && mixer->onChange) mixer->onChange(mixer->context);
+    return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+HINSTANCE ThisModule() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&VolumeWindowProc), &module);
+  return module;
+}
+
+// Registers the window class on the first call in the process. A class
+// left registered by an earlier load of this module at the same address is
+// the same class.
+void RegisterWindowClass(HINSTANCE instance) {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSA windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = &VolumeWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOWFRAME + 1));
+  windowClass.lpszClassName = kWindowClass;
+  registered = ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void OpenSystemMixer(Mixer* mixer) {
+  HINSTANCE instance = ThisModule();
+  RegisterWindowClass(instance);
+  mixer->window = ::CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  if (mixer->window) ::SetWindowLongPtrA(mixer->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mixer));
+  HMIXER opened = nullptr;
+  const DWORD_PTR target = reinterpret_cast<DWORD_PTR>(mixer->window);
+  if (::mixerOpen(&opened, 0, target, 0, mixer->window ? CALLBACK_WINDOW : 0) == MMSYSERR_NOERROR) {
+    mixer->mixer = opened;
+  }
+}
+
+HMIXEROBJ MixerObject(const Mixer* mixer) { return reinterpret_cast<HMIXEROBJ>(mixer->mixer); }
+
+// The first destination line of component type speakers.
+bool FindSpeakerLine(const Mixer* mixer, MIXERLINEA* line) {
+  MIXERCAPSA caps{};
+  if (::mixerGetDevCapsA(reinterpret_cast<UINT_PTR>(mixer->mixer), &caps, sizeof caps) != MMSYSERR_NOERROR) {
+    return false;
+  }
+  for (DWORD d = 0; d < caps.cDestinations; ++d) {
+    MIXERLINEA found{};
+    found.cbStruct = sizeof found;
+    found.dwDestination = d;
+    if (::mixerGetLineInfoA(MixerObject(mixer), &found, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_DESTINATION) !=
+        MMSYSERR_NOERROR) {
+      continue;
+    }
+    if (found.dwComponentType == MIXERLINE_COMPONENTTYPE_DST_SPEAKERS) {
+      *line = found;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The line's one control of that type.
+MixerControl FindControl(const Mixer* mixer, DWORD lineId, DWORD type) {
+  MIXERCONTROLA control{};
+  control.cbStruct = sizeof control;
+  MIXERLINECONTROLSA query{};
+  query.cbStruct = sizeof query;
+  query.dwLineID = lineId;
+  query.dwControlType = type;
+  query.cControls = 1;
+  query.cbmxctrl = sizeof control;
+  query.pamxctrl = &control;
+  MixerControl found;
+  if (::mixerGetLineControlsA(MixerObject(mixer), &query, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
+      MMSYSERR_NOERROR) {
+    found.id = control.dwControlID;
+    found.found = true;
+  }
+  return found;
+}
+
+void FindLineControls(const Mixer* mixer, DWORD lineId, MixerLineControls* controls) {
+  controls->volume = FindControl(mixer, lineId, MIXERCONTROL_CONTROLTYPE_VOLUME);
+  controls->mute = FindControl(mixer, lineId, MIXERCONTROL_CONTROLTYPE_MUTE);
+}
+
+// One channel, four bytes of value.
+MIXERCONTROLDETAILS OneChannel(const MixerControl& control, DWORD* value) {
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = control.id;
+  details.cChannels = 1;
+  details.cMultipleItems = 0;
+  details.cbDetails = sizeof *value;
+  details.paDetails = value;
+  return details;
+}
+
+}  // namespace
+
+MixerHandle OpenMixer(MixerChangeFunction onChange, void* context) {
+  Mixer* mixer = new (std::nothrow) Mixer;
+  if (!mixer) return 0;
+  mixer->onChange = onChange;
+  mixer->context = context;
+  if (IKemDesktopAgent* agent = DesktopAgent()) {
+    uint32_t id = 0;
+    const KemResult opened = agent->OpenMixer(&AgentChanged, mixer, &id);
+    if (opened == kKemOk) {
+      // The agent answers for the mixer, with one or with none.
+      if (id != 0) {
+        mixer->agent = agent;
+        mixer->agentMixer = id;
+      }
+      return reinterpret_cast<MixerHandle>(mixer);
+    }
+  }
+  OpenSystemMixer(mixer);
+  return reinterpret_cast<MixerHandle>(mixer);
+}
+
+void CloseMixer(MixerHandle handle) {
+  Mixer* mixer = MixerOf(handle);
+  if (!mixer) return;
+  if (mixer->agent) mixer->agent->CloseMixer(mixer->agentMixer);
+  if (mixer->mixer) ::mixerClose(mixer->mixer);
+  if (mixer->window) ::DestroyWindow(mixer->window);
+  delete mixer;
+}
+
+bool MixerIsOpen(MixerHandle handle) {
+  const Mixer* mixer = MixerOf(handle);
+  return mixer && (mixer->agent || mixer->mixer);
+}
+
+bool FindSpeakerControls(MixerHandle handle, MixerLineControls* controls) {
+  *controls = MixerLineControls();
+  const Mixer* mixer = MixerOf(handle);
+  if (!mixer) return false;
+  if (mixer->agent) return FindAgentLine(mixer, kKemMixerSpeaker, controls);
+  MIXERLINEA speaker{};
+  if (!mixer->mixer || !FindSpeakerLine(mixer, &speaker)) return false;
+  FindLineControls(mixer, speaker.dwLineID, controls);
+  return true;
+}
+
+bool FindWaveOutControls(MixerHandle handle, MixerLineControls* controls) {
+  *controls = MixerLineControls();
+  const Mixer* mixer = MixerOf(handle);
+  if (!mixer) return false;
+  if (mixer->agent) return FindAgentLine(mixer, kKemMixerWaveOut, controls);
+  MIXERLINEA speaker{};
+  if (!mixer->mixer || !FindSpeakerLine(mixer, &speaker)) return false;
+  bool found = false;
+  for (DWORD s = 0; s < speaker.cConnections; ++s) {
+    MIXERLINEA source{};
+    source.cbStruct = sizeof source;
+    source.dwDestination = speaker.dwDestination;
+    source.dwSource = s;
+    if (::mixerGetLineInfoA(MixerObject(mixer), &source, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_SOURCE) !=
+        MMSYSERR_NOERROR) {
+      continue;
+    }
+    // A later wave-out source replaces an earlier one.
+    if (source.dwComponentType == MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT) {
+      FindLineControls(mixer, source.dwLineID, controls);
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool GetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t* value) {
+  *value = 0;
+  const Mixer* mixer = MixerOf(handle);
+  if (!mixer || !control.found) return false;
+  if (mixer->agent) {
+    uint32_t v = 0;
+    if (mixer->agent->GetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
+                                      static_cast<int32_t>(control.id % 2), &v) != kKemOk) {
+      return false;
+    }
+    *value = v;
+    return true;
+  }
+  if (!mixer->mixer) return false;
+  DWORD v = 0;
+  MIXERCONTROLDETAILS details = OneChannel(control, &v);
+  if (::mixerGetControlDetailsA(MixerObject(mixer), &details, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
+      MMSYSERR_NOERROR) {
+    return false;
+  }
+  *value = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool SetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t value) {
+  const Mixer* mixer = MixerOf(handle);
+  if (!mixer || !control.found) return false;
+  if (mixer->agent) {
+    return mixer->agent->SetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
+                                         static_cast<int32_t>(control.id % 2), value) == kKemOk;
+  }
+  if (!mixer->mixer) return false;
+  DWORD v = value;
+  MIXERCONTROLDETAILS details = OneChannel(control, &v);
+  return ::mixerSetControlDetails(MixerObject(mixer), &details, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) ==
+         MMSYSERR_NOERROR;
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+// The positions file and the position arithmetic of one folder's rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/vaultkeep/database/database_fixture.h"
+#include "vaultkeep/database/position_manager.h"
+
+namespace vk {
+namespace {
+
+class DatabasePositions : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    MakeFolder("rows");
+  }
+
+  void MakeRows(const std::vector<std::string>& names) {
+    for (const std::string& name : names) MakeFolder("rows\\" + name);
+  }
+
+  TPositionManager Manager(bool rowsNeedMetadata = false) {
+    return TPositionManager(TString(At("rows\\").c_str()), rowsNeedMetadata);
+  }
+
+  // The rows in position order, checking the positions run 1, 2, 3, ...
+  static std::vector<std::string> Order(const TPositionManager& manager) {
+    std::vector<std::string> names(static_cast<size_t>(manager.Positions().Count()));
+    manager.Positions().ForEachEntry([&](const TString& name, uintptr_t) {
+      const int32_t position = manager.GetPosition(name);
+      if (position >= 1 && position <= static_cast<int32_t>(names.size())) {
+        names[static_cast<size_t>(position - 1)] = name.Text();
+      }
+    });
+    return names;
+  }
+
+  std::string File() const { return ReadFile("rows\\metadata.txt"); }
+};
+
+TEST_F(DatabasePositions, AFolderWithoutAFileGetsTheFileSystemOrder) {
+  MakeRows({"Gamma", "Alpha", "Beta"});
+  MakeFile("rows\\note.txt", "not a row");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  // "/ " between the names, one line end after them (CR LF on disk).
+  EXPECT_EQ(File(), "Alpha/ Beta/ Gamma\r\n");
+}
+
+TEST_F(DatabasePositions, AFileThatListsExactlyTheRowsIsLeftAsItIs) {
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  MakeFile("rows\\metadata.txt", " Gamma/Alpha /\tBeta/");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+  EXPECT_EQ(File(), " Gamma/Alpha /\tBeta/");
+  EXPECT_EQ(manager.GetPosition(TString("Beta")), 3);
+  EXPECT_EQ(manager.GetPosition(TString("Nope")), 0);
+}
+
+TEST_F(DatabasePositions, CommasSeparateNamesUntilTheNextSave) {
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  MakeFile("rows\\metadata.txt", "Gamma, Beta,\r\nAlpha\r\n");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+  EXPECT_EQ(File(), "Gamma, Beta,\r\nAlpha\r\n");
+  manager.SetPosition(TString("Alpha"), 1);
+  EXPECT_EQ(File(), "Alpha/ Gamma/ Beta\r\n");
+}
+
+TEST_F(DatabasePositions, MissingTwiceListedAndNewRowsRewriteTheFile) {
+  MakeRows({"Alpha", "Beta", "Gamma", ".hidden"});
+  MakeFile("rows\\metadata.txt", "Beta/ Gone/ Alpha/ Beta\n");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  // Beta took 1 and then 3; the rows not listed follow in file-system
+  // order (".hidden" before "Alpha"), hidden folders counting like any.
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta", ".hidden", "Gamma"}));
+  EXPECT_EQ(File(), "Alpha/ Beta/ .hidden/ Gamma\r\n");
+}
+
+TEST_F(DatabasePositions, RowsThatNeedMetadataSkipFoldersWithoutIt) {
+  MakeFile("rows\\Maze\\metadata.txt", "");
+  MakeRows({"Empty", "Odd", "Odd\\metadata.txt"});
+  MakeFile("rows\\Ball\\metadata.txt", "<urls></urls>");
+  TPositionManager manager = Manager(true);
+  manager.Rescan();
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Ball", "Maze"}));
+}
+
+struct MoveCase {
+  const char* name;
+  int32_t position;
+  std::vector<std::string> order;
+};
+
+TEST_F(DatabasePositions, SetPositionPutsTheRowBeforeTheOneThatHeldIt) {
+  const MoveCase cases[] = {
+      {"Gamma", 1, {"Gamma", "Alpha", "Beta"}},
+      {"Alpha", 3, {"Beta", "Alpha", "Gamma"}},
+      {"Alpha", 2, {"Alpha", "Beta", "Gamma"}},
+      {"Alpha", 4, {"Beta", "Gamma", "Alpha"}},
+      {"Beta", 2147483647, {"Alpha", "Gamma", "Beta"}},
+      {"Gamma", 0, {"Gamma", "Alpha", "Beta"}},
+      {"Beta", -7, {"Beta", "Alpha", "Gamma"}},
+      {"Delta", 2, {"Alpha", "Delta", "Beta", "Gamma"}},
+  };
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  for (const MoveCase& c : cases) {
+    TPositionManager manager = Manager();
+    MakeFile("rows\\metadata.txt", "Alpha/ Beta/ Gamma\n");
+    manager.Rescan();
+    manager.SetPosition(TString(c.name), c.position);
+    EXPECT_EQ(Order(manager), c.order) << c.name << " to " << c.position;
+  }
+}
+
+TEST_F(DatabasePositions, SetPositionToOneMakesTheLastRowFirstOnDisk) {
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  manager.SetPosition(TString("Gamma"), 1);
+  EXPECT_EQ(File(), "Gamma/ Alpha/ Beta\r\n");
+}
+
+TEST_F(DatabasePositions, RenameSanitisesNumbersOrTakesACaseChangeAsItIs) {
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  TString name;
+
+  ASSERT_TRUE(manager.Rename(TString("Alpha"), TString("ALPHA"), &name));
+  EXPECT_STREQ(name.Text(), "ALPHA");
+  ASSERT_TRUE(manager.Rename(TString("Beta"), TString("a/b"), &name));
+  EXPECT_STREQ(name.Text(), "a_b");
+  ASSERT_TRUE(manager.Rename(TString("Gamma"), TString("ALPHA"), &name));
+  EXPECT_STREQ(name.Text(), "ALPHA #2");
+  // The listing compares upper-case forms: "_" comes after "L".
+  EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"ALPHA\\", "ALPHA #2\\", "a_b\\", "metadata.txt"}));
+  // Each name kept its place.
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"ALPHA", "a_b", "ALPHA #2"}));
+  EXPECT_EQ(File(), "ALPHA/ a_b/ ALPHA #2\r\n");
+}
+
+TEST_F(DatabasePositions, ARequestThatSanitisesToTheOldNameKeepsIt) {
+  MakeRows({"Alpha", "Beta"});
+  MakeFile("rows\\metadata.txt", "Beta/Alpha");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  TString name;
+  ASSERT_TRUE(manager.Rename(TString("Alpha"), TString("  Alpha\t"), &name));
+  EXPECT_STREQ(name.Text(), "Alpha");
+  ASSERT_TRUE(manager.Rename(TString("Alpha"), TString("Alpha"), &name));
+  EXPECT_STREQ(name.Text(), "Alpha");
+  // Nothing was renamed, so nothing was written.
+  EXPECT_EQ(File(), "Beta/Alpha");
+  EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"Alpha\\", "Beta\\", "metadata.txt"}));
+}
+
+TEST_F(DatabasePositions, ARefusedRenameChangesNothing) {
+  MakeRows({"Alpha"});
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  MakeFile("rows\\metadata.txt", "Alpha\n");
+  TString name("untouched");
+  EXPECT_FALSE(manager.Rename(TString("Gone"), TString("Other"), &name));
+  EXPECT_STREQ(name.Text(), "untouched");
+  EXPECT_EQ(manager.GetPosition(TString("Alpha")), 1);
+  EXPECT_FALSE(manager.HasName(TString("Other")));
+  EXPECT_EQ(File(), "Alpha\n");
+}
+
+TEST_F(DatabasePositions, RemoveDropsTheNameAndSaves) {
+  MakeRows({"Alpha", "Beta", "Gamma"});
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  manager.Remove(TString("Beta"));
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Gamma"}));
+  EXPECT_EQ(File(), "Alpha/ Gamma\r\n");
+  // No file is left beside it.
+  EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"Alpha\\", "Beta\\", "Gamma\\", "metadata.txt"}));
+}
+
+}  // namespace
+}  // namespace vk

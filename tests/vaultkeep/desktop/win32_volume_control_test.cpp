@@ -1,0 +1,64 @@
+// The system's mixer and screen, without a desktop agent. The test machine
+// runs the win32 suite with no sound device: the real mixer code then opens
+// nothing and the volume control is not ready (reads 0, writes refused).
+#include "vaultkeep/desktop/volume_control.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop_agent.h"
+#include "platform/mixer.h"
+
+namespace {
+
+using vk::TVolumeControl;
+
+TEST(Win32VolumeControl, WithoutASoundDeviceTheMixerIsNotReady) {
+  ASSERT_EQ(platform::DesktopAgent(), nullptr);
+  TVolumeControl volume;
+  EXPECT_FALSE(volume.IsReady());
+  EXPECT_EQ(volume.GetVolume(volume.Speaker()), 0u);
+  EXPECT_EQ(volume.GetVolume(volume.WaveOut()), 0u);
+  EXPECT_FALSE(volume.MuteIsOn(volume.Speaker()));
+  EXPECT_FALSE(volume.SetVolume(volume.Speaker(), 30000));
+  EXPECT_FALSE(volume.SetVolume(volume.WaveOut(), 32768));
+  EXPECT_FALSE(volume.SetMute(volume.Speaker(), false));
+  volume.PrepareVolume();  // nothing reads as muted, so no box is shown
+}
+
+TEST(Win32VolumeControl, TheSystemMixerHandleFindsNoLineWithoutADevice) {
+  const platform::MixerHandle mixer = platform::OpenMixer(nullptr, nullptr);
+  ASSERT_NE(mixer, 0u);
+  EXPECT_FALSE(platform::MixerIsOpen(mixer));
+  platform::MixerLineControls controls;
+  controls.volume.found = true;  // must be cleared
+  EXPECT_FALSE(platform::FindSpeakerControls(mixer, &controls));
+  EXPECT_FALSE(controls.volume.found);
+  EXPECT_FALSE(controls.mute.found);
+  EXPECT_FALSE(platform::FindWaveOutControls(mixer, &controls));
+  uint32_t value = 99;
+  EXPECT_FALSE(platform::GetMixerValue(mixer, controls.volume, &value));
+  EXPECT_EQ(value, 0u);
+  platform::CloseMixer(mixer);
+  // A second volume control in the same process reuses the window class.
+  platform::CloseMixer(platform::OpenMixer(nullptr, nullptr));
+}
+
+TEST(Win32VolumeControl, TheSystemScreenGivesTheWorkAreaFirst) {
+  TVolumeControl volume;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  volume.GetWorkArea(&left, &top, &right, &bottom);
+  EXPECT_GT(right, left);
+  EXPECT_GT(bottom, top);
+
+  // The primary monitor stands at the desktop origin on every system, so
+  // the first rectangle always holds the work area.
+  platform::ScreenRect rects[8];
+  volume.GetMonitorBounds(rects, 8);
+  EXPECT_EQ(rects[0].left, left);
+  EXPECT_EQ(rects[0].top, top);
+  EXPECT_EQ(rects[0].right, right);
+  EXPECT_EQ(rects[0].bottom, bottom);
+  EXPECT_TRUE(platform::CanEnumerateMonitors());
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "vaultkeep/database/position_manager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/files.h"
+#include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/database/folder_names.h"
+#include "vaultkeep/database/tag_file.h"
+
+namespace vk {
+namespace {
+
+constexpr size_t kPaddedWidth = 16;
+constexpr char kWrittenSeparator[] = "/ ";
+
+bool IsPieceSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+// The position in decimal, preceded by "0" characters up to 16 characters
+// (a minus sign stays after the zeros).
+std::string PaddedPosition(int64_t position) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(position));
+  std::string text = digits;
+  if (text.size() < kPaddedWidth) text.insert(0, kPaddedWidth - text.size(), '0');
+  return text;
+}
+
+uintptr_t PositionWord(int32_t position) { return static_cast<uintptr_t>(static_cast<uint32_t>(position)); }
+int32_t PositionOf(uintptr_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word)); }
+
+// The non-empty pieces of a positions file, trimmed, in file order: split
+// at "/" when the text holds one, else at ",".
+std::vector<std::string> Pieces(const char* text, int32_t length) {
+  std::vector<std::string> pieces;
+  const char* end = text + length;
+  const char separator = std::memchr(text, '/', static_cast<size_t>(length)) ? '/' : ',';
+  const char* start = text;
+  for (;;) {
+    const char* stop = static_cast<const char*>(std::memchr(start, separator, static_cast<size_t>(end - start)));
+    const bool last = stop == nullptr;
+    if (last) stop = end;
+    const char* first = start;
+    const char* finish = stop;
+    while (first < finish && IsPieceSpace(*first)) ++first;
+    while (finish > first && IsPieceSpace(finish[-1])) --finish;
+    // A zero byte ends a name as it ends any text.
+    std::string piece(first, static_cast<size_t>(finish - first));
+    piece = piece.c_str();
+    if (!piece.empty()) pieces.push_back(piece);
+    if (last) break;
+    start = stop + 1;
+  }
+  return pieces;
+}
+
+}  // namespace
+
+bool TPositionMap::Get(const TString& name, int32_t* position) const {
+  uintptr_t word = 0;
+  if (!Lookup(name, &word)) return false;
+  if (position) *position = PositionOf(word);
+  return true;
+}
+
+bool TPositionMap::Put(const TString& name, int32_t position) { return Set(name, PositionWord(position)); }
+
+void TReversePositionMap::DeleteName(uintptr_t name) { delete reinterpret_cast<TString*>(name); }
+
+TPositionManager::TPositionManager(const TString& folder, bool rowsNeedMetadata)
+    : rowsNeedMetadata_(rowsNeedMetadata ? 1 : 0), folder_(folder) {}
+
+bool TPositionManager::IsRow(const TString& name) const {
+  if (!rowsNeedMetadata_) return true;
+  bool isFolder = false;
+  return PathExists(folder_ + name + TString("\\") + TString(kFileName), &isFolder) && !isFolder;
+}
+
+void TPositionManager::Rescan() {
+  positions_.Clear();
+  int32_t kept = 0;
+  TString name;
+  for (int32_t index = 0;; ++index) {
+    const uint32_t found = DirEntry(folder_, index, &name);
+    if (found == 0) break;
+    if ((found & kDirEntryFolder) == 0) continue;
+    if (!IsRow(name)) continue;
+    positions_.Put(name, kFirstUnlisted + kept);
+    ++kept;
+  }
+
+  int32_t listed = 0;
+  int32_t matched = 0;
+  TFileBytes bytes;
+  if (bytes.Read(FilePath())) {
+    for (const std::string& piece : Pieces(bytes.Data(), bytes.Length())) {
+      ++listed;
+      const TString listedName(piece.c_str());
+      if (positions_.Lookup(listedName, nullptr)) positions_.Put(listedName, ++matched);
+    }
+  }
+  if (listed != matched || positions_.Count() != matched) Save();
+}
+
+int32_t TPositionManager::GetPosition(const TString& name) const {
+  int32_t position = 0;
+  return positions_.Get(name, &position) ? position : 0;
+}
+
+bool TPositionManager::SetPosition(const TString& name, int32_t position) {
+  std::vector<Entry> entries;
+  bool found = false;
+  positions_.ForEachEntry([&](const TString& key, uintptr_t word) {
+    if (key == name) {
+      found = true;
+      entries.push_back(Entry{2 * static_cast<int64_t>(position), key});
+    } else {
+      entries.push_back(Entry{2 * static_cast<int64_t>(PositionOf(word)) + 1, key});
+    }
+  });
+  if (!found) entries.push_back(Entry{2 * static_cast<int64_t>(position), name});
+  SaveOrder(entries);
+  return true;
+}
+
+bool TPositionManager::Rename(const TString& oldName, const TString& requested, TString* newName) {
+  TString name = requested;
+  if (CompareNoCase(oldName.Text(), requested.Text()) != 0) {
+    name = SanitizeName(requested);
+    // A request that comes to the old name once sanitised is no new name:
+    // numbering it would rename the row away from the name it asked for.
+    if (CompareNoCase(oldName.Text(), name.Text()) != 0) name = UniqueName(folder_, name);
+  }
+  if (name == oldName) {
+    *newName = oldName;
+    return true;
+  }
+  if (!RenameEntry(folder_, oldName, name)) return false;
+  int32_t position = 0;
+  const bool had = positions_.Get(oldName, &position);
+  positions_.Remove(oldName);
+  if (had) positions_.Put(name, position);
+  Save();
+  *newName = name;
+  return true;
+}
+
+void TPositionManager::Remove(const TString& name) {
+  positions_.Remove(name);
+  Save();
+}
+
+bool TPositionManager::Save() {
+  std::vector<Entry> entries;
+  positions_.ForEachEntry([&](const TString& key, uintptr_t word) {
+    entries.push_back(Entry{PositionOf(word), key});
+  });
+  SaveOrder(entries);
+  return true;
+}
+
+void TPositionManager::SaveOrder(const std::vector<Entry>& entries) {
+  TReversePositionMap reverse;
+  for (const Entry& entry : entries) {
+    // Positions are distinct; the name after the padded position only
+    // keeps two rows apart should they ever share one.
+    const std::string key = PaddedPosition(entry.position) + "\t" + entry.name.Text();
+    TString* name = new (std::nothrow) TString(entry.name);
+    if (name && !reverse.Set(key.c_str(), reinterpret_cast<uintptr_t>(name))) delete name;
+  }
+  std::vector<TString> names;
+  names.reserve(static_cast<size_t>(reverse.Count()));
+  positions_.Clear();
+  int32_t next = 0;
+  reverse.ForEachEntry([&](const TString&, uintptr_t word) {
+    const TString& name = *reinterpret_cast<const TString*>(word);
+    positions_.Put(name, ++next);
+    names.push_back(name);
+  });
+  WriteFile(names);
+}
+
+void TPositionManager::WriteFile(const std::vector<TString>& names) {
+  const TString path = FilePath();
+  const TString pending = path + TString(kPendingSuffix);
+  FILE* file = platform::OpenFile(pending.Text(), "w");
+  if (!file) return;
+  bool ok = true;
+  for (size_t i = 0; i < names.size() && ok; ++i) {
+    if (i > 0) ok = std::fputs(kWrittenSeparator, file) >= 0;
+    if (ok) ok = std::fputs(names[i].Text(), file) >= 0;
+  }
+  if (ok) ok = std::fputs("\n", file) >= 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) ok = platform::ReplaceFile(pending.Text(), path.Text());
+  if (!ok) platform::DeleteFile(pending.Text());
+}
+
+}  // namespace vk

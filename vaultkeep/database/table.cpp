@@ -1,0 +1,238 @@
+#include "vaultkeep/database/table.h"
+
+#include <new>
+
+#include "platform/ui.h"
+#include "vaultkeep/database/favorites_manager.h"
+#include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/script/callbacks.h"
+
+namespace vk {
+
+bool WhereMatches(TDataSet* row, TSupplement* supplement, const TDataValueMap& where) {
+  bool matches = true;
+  where.ForEachEntry([&](const TString& field, uintptr_t word) {
+    if (!matches) return;
+    const TDataValue wanted = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
+    if (wanted.IsNumber() && wanted.NumberValue() == 0) return;
+    TDataValue value;
+    row->GetValue(supplement, field, &value);
+    if (value != wanted) matches = false;
+  });
+  return matches;
+}
+
+void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDataValueMap& where,
+                const TString& orderBy, TResults* results, TSupplement* supplement) {
+  table->ForEachEntry([&](const TString& key, uintptr_t word) {
+    auto* row = reinterpret_cast<TDataSet*>(word);
+    if (!row) return;
+    TSupplementContext level(supplement, table, key);
+    if (!WhereMatches(row, supplement, where)) return;
+    auto* result = new (std::nothrow) TDataValueMap;
+    if (!result) return;
+    for (int32_t i = 0; i < fields.Count(); ++i) {
+      const TString* field = fields.At(i);
+      if (!field) continue;
+      TDataValue value;
+      row->GetValue(supplement, *field, &value);
+      SetResultField(result, *field, value);
+    }
+    TDataValue order;
+    if (orderBy.Length() > 0) row->GetValue(supplement, orderBy, &order);
+    results->Add(order, result);
+  });
+}
+
+void UpdateRows(TDataSetMap* table, const TDataValueMap& what, const TDataValueMap& where,
+                TSupplement* supplement) {
+  TPtrGroup<TString> keys;
+  table->ForEachEntry([&](const TString& key, uintptr_t word) {
+    auto* row = reinterpret_cast<TDataSet*>(word);
+    if (!row) return;
+    TSupplementContext level(supplement, table, key);
+    if (!WhereMatches(row, supplement, where)) return;
+    if (TString* copy = new (std::nothrow) TString(key)) keys.Append(copy);
+  });
+  for (int32_t i = 0; i < keys.Count(); ++i) {
+    const TString& key = *keys.At(i);
+    TDataSet* row = table->Row(key);
+    if (!row) continue;
+    TSupplementContext level(supplement, table, key);
+    what.ForEachEntry([&](const TString& field, uintptr_t word) {
+      const TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
+      row->SetValue(supplement, field, value);
+    });
+  }
+}
+
+TTable::TTable(const TString& folder, const char* tableName, const char* keyFieldName, bool rowsNeedMetadata)
+    : positions_(new TPositionManager(folder, rowsNeedMetadata)),
+      tableName_(tableName),
+      keyFieldName_(keyFieldName) {}
+
+TTable::~TTable() {
+  // The rows go first: a row may still look at its table while it goes.
+  Clear();
+  delete positions_;
+}
+
+bool TTable::GetField(const TString& rowKey, const TString& field, TDataValue* out, TSupplement*) {
+  if (IsField(field, keyFieldName_.Text())) {
+    *out = TDataValue::Text(rowKey);
+    return true;
+  }
+  if (IsField(field, "position")) {
+    *out = TDataValue::Number(positions_->GetPosition(rowKey));
+    return true;
+  }
+  return false;
+}
+
+bool TTable::SetField(TString& rowKey, const TString& field, TDataValue& value, TSupplement*) {
+  if (IsField(field, keyFieldName_.Text())) {
+    TString newName;
+    if (positions_->Rename(rowKey, NameOf(value), &newName)) {
+      value = TDataValue::Text(newName);
+      if (newName != rowKey) {
+        const uintptr_t row = Take(rowKey);
+        if (row) Set(newName, row);
+      }
+      rowKey = newName;
+      if (TDataSet* row = Row(newName)) row->SetPath(Folder() + newName + TString("\\"));
+      return true;
+    }
+  }
+  if (IsField(field, "position")) {
+    positions_->SetPosition(rowKey, value.NumberValue());
+    return true;
+  }
+  return false;
+}
+
+void TTable::Rescan() {
+  positions_->Rescan();
+  TPtrGroup<TString> gone;
+  ForEachEntry([&](const TString& key, uintptr_t) {
+    if (positions_->HasName(key)) return;
+    if (TString* copy = new (std::nothrow) TString(key)) gone.Append(copy);
+  });
+  for (int32_t i = 0; i < gone.Count(); ++i) Remove(*gone.At(i));
+  TPtrGroup<TString> names;
+  positions_->Positions().ForEachEntry([&](const TString& name, uintptr_t) {
+    if (TString* copy = new (std::nothrow) TString(name)) names.Append(copy);
+  });
+  for (int32_t i = 0; i < names.Count(); ++i) RefreshRow(*names.At(i));
+}
+
+void TTable::RefreshRow(const TString& name) {
+  TDataSet* row = Row(name);
+  TDataValueMap* saved = nullptr;
+  if (row) {
+    saved = new (std::nothrow) TDataValueMap;
+    if (saved) row->SaveTransient(saved);
+  } else {
+    row = CreateRow(Folder() + name + TString("\\"));
+    if (!row || !StoreRow(name, row)) return;
+  }
+  row->Reload();
+  if (saved) {
+    row->RestoreTransient(*saved);
+    delete saved;
+  }
+}
+
+TString TTable::KeyFor(const TString& name) const {
+  if (Row(name) || positions_->HasName(name)) return name;
+  TString key = name;
+  bool found = false;
+  ForEachEntry([&](const TString& existing, uintptr_t) {
+    if (!found && CompareNoCase(existing.Text(), name.Text()) == 0) key = existing, found = true;
+  });
+  if (found) return key;
+  // A row not loaded yet goes by its folder's own spelling.
+  TString entry;
+  for (int32_t index = 0;; ++index) {
+    const uint32_t kind = DirEntry(Folder(), index, &entry);
+    if (kind == 0) break;
+    if ((kind & kDirEntryFolder) && CompareNoCase(entry.Text(), name.Text()) == 0) {
+      key = entry;
+      break;
+    }
+  }
+  EndDirWalk();
+  return key;
+}
+
+bool TTable::LoadRow(const TString& requested) {
+  const TString name = KeyFor(requested);
+  bool isFolder = false;
+  const TString folder = Folder() + name + TString("\\");
+  bool isRow = name.Length() > 0 && PathExists(folder, &isFolder) && isFolder;
+  if (isRow && positions_->RowsNeedMetadata()) {
+    bool metadataIsFolder = false;
+    isRow = PathExists(folder + TString(TPositionManager::kFileName), &metadataIsFolder) && !metadataIsFolder;
+  }
+  if (!isRow) {
+    if (Row(name) || positions_->HasName(name)) {
+      Remove(name);
+      positions_->Remove(name);
+    }
+    return false;
+  }
+  RefreshRow(name);
+  if (!positions_->HasName(name)) positions_->SetPosition(name, positions_->Positions().Count() + 1);
+  return Row(name) != nullptr;
+}
+
+bool TTable::Select(const TString& table, const TPtrGroup<TString>& fields, const TDataValueMap& where,
+                    const TString& orderBy, TResults* results, TSupplement* supplement) {
+  if (!IsThisTable(table)) return false;
+  SelectRows(this, fields, where, orderBy, results, supplement);
+  return true;
+}
+
+bool TTable::Update(const TString& table, const TDataValueMap& what, const TDataValueMap& where,
+                    TSupplement* supplement) {
+  if (!IsThisTable(table)) return false;
+  UpdateRows(this, what, where, supplement);
+  return true;
+}
+
+bool TTable::GetDeleteConfirmation(TString*, TString*, TString*) { return false; }
+
+bool TTable::Delete(const TString& table, const TDataValueMap& where, TSupplement* supplement) {
+  if (!IsThisTable(table)) return false;
+  const uintptr_t keyWord = where.Find(keyFieldName_);
+  if (!keyWord) return false;
+  const TDataValue keyValue = *reinterpret_cast<const TDataValue*>(keyWord);
+  if (keyValue.IsNumber()) return false;
+  const TString key = keyValue.TextValue();
+  TDataSet* row = Row(key);
+  if (!row) return false;
+
+  TSupplementContext level(supplement, this, key);
+  if (!WhereMatches(row, supplement, where)) return false;
+  TString command;
+  TString caption;
+  TString format;
+  if (!GetDeleteConfirmation(&command, &caption, &format)) return false;
+  TString message = format;
+  message.ReplaceAll(TString("%s"), key);
+  if (platform::MessageBox(message.Text(), caption.Text(), platform::kMbYesNo) != platform::kIdYes) return false;
+
+  TDataValueMap keyContext;
+  if (supplement) supplement->GetKeyContext(&keyContext);
+  // The movies hear of the deletion before the folder goes, whether or not
+  // it then succeeds.
+  FireCallback(command.Text(), keyContext);
+  if (!DeleteTree(Folder(), key)) return false;
+  Remove(key);
+  positions_->Remove(key);
+  if (TFavoritesManager* favorites = supplement ? supplement->GetFavorites() : nullptr) {
+    favorites->RemoveFavorites(keyContext);
+  }
+  return true;
+}
+
+}  // namespace vk

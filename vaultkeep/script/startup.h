@@ -1,0 +1,16 @@
+// StartupZontrix: the machine's first movie brings the machine up. It opens
+// the machine log, learns the machine folder from the movie's own place at
+// the first start, makes the content folders and opens (or rescans) the
+// machine database.
+#ifndef VAULTKEEP_SCRIPT_STARTUP_H
+#define VAULTKEEP_SCRIPT_STARTUP_H
+
+#include "vaultkeep/script/dispatch.h"
+
+namespace vk {
+
+void StartupZontrix(KemCallRecord* call, VaultkeepInstance* instance);
+
+}  // namespace vk
+
+#endif  // VAULTKEEP_SCRIPT_STARTUP_H

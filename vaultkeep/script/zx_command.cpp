@@ -1,0 +1,129 @@
+#include "vaultkeep/script/zx_command.h"
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "vaultkeep/core/type_utils.h"
+#include "vaultkeep/desktop/message_queue.h"
+#include "vaultkeep/desktop/volume_control.h"
+#include "vaultkeep/script/module_state.h"
+
+namespace vk {
+namespace {
+
+// What a command works with: the call record (for its result), the
+// conversions and the argument map.
+struct CommandCall {
+  KemCallRecord* call;
+  const TTypeUtils& utils;
+  const TDataValueMap& args;
+};
+
+using Command = void (*)(const CommandCall& c);
+
+// The queue message code of a guide request.
+constexpr uint32_t kGuideMessage = 2;
+// The queue message code that makes the machine fire "eject".
+constexpr uint32_t kEjectMessage = 5;
+// "GetMonitorBoundsList" reports at most this many monitors.
+constexpr int32_t kMonitorSlots = 8;
+// "throttlecredits" keeps its calls this many seconds apart, at a cost of
+// at most this many milliseconds of sleep.
+constexpr int64_t kThrottleSeconds = 5;
+
+void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
+
+void Eject(const CommandCall&) { TMessageQueue::PostText(kMachineQueueName, kEjectMessage, ""); }
+
+void GetMonitorBoundsList(const CommandCall& c) {
+  platform::ScreenRect rects[kMonitorSlots];
+  if (const TVolumeControl* volume = Module().volumeControl) volume->GetMonitorBounds(rects, kMonitorSlots);
+  IKemListServices* lists = Module().interfaces ? Module().interfaces->lists : nullptr;
+  if (!lists || lists->NewList(&c.call->result) != kKemOk) return;
+  for (const platform::ScreenRect& r : rects) {
+    // In 64 bits, so that no pair of edges can overflow into a zero area.
+    const int64_t area = (static_cast<int64_t>(r.right) - r.left) * (static_cast<int64_t>(r.bottom) - r.top);
+    if (area == 0) continue;
+    KemValue rect{};
+    c.utils.MakeRect(r.left, r.top, r.right, r.bottom, &rect);
+    lists->Append(&c.call->result, &rect);
+    c.utils.Release(&rect);
+  }
+}
+
+// Keeps the credits' calls apart: a call less than 5 seconds after the
+// last one sleeps 5 - d milliseconds. A clock that went back counts as no
+// time passed, so the sleep stays within 5 milliseconds.
+void ThrottleCredits(const CommandCall&) {
+  ModuleState& module = Module();
+  const int64_t now = platform::CalendarTime();
+  int64_t passed = now - module.lastThrottleTime;
+  if (passed < 0) passed = 0;
+  if (passed < kThrottleSeconds) platform::SleepMilliseconds(static_cast<uint32_t>(kThrottleSeconds - passed));
+  module.lastThrottleTime = now;
+}
+
+void SetWaveVolume(const CommandCall& c) {
+  TVolumeControl* volume = Module().volumeControl;
+  if (!volume) return;
+  volume->PrepareVolume();
+  int32_t level = c.args.GetValue("volume").NumberValue();
+  if (level < 0) level = 0;
+  if (level > static_cast<int32_t>(TVolumeControl::kFullVolume)) level = static_cast<int32_t>(TVolumeControl::kFullVolume);
+  Module().rememberedLevel = static_cast<uint32_t>(level);
+  volume->SetVolume(volume->Speaker(), static_cast<uint32_t>(level));
+}
+
+void GetWaveVolume(const CommandCall& c) {
+  const TVolumeControl* volume = Module().volumeControl;
+  const uint32_t level = volume ? volume->GetVolume(volume->Speaker()) : 0;
+  c.utils.MakeIntegerValue(static_cast<int32_t>(level), &c.call->result);
+}
+
+// The commands in the order they are tried. Those whose work belongs to
+// other parts of the machine and has not been built yet do nothing, as an
+// unknown name does.
+struct CommandEntry {
+  const char* name;
+  Command run;
+};
+
+const CommandEntry kCommands[] = {
+    {"BetterGoToNetPage", nullptr},
+    {"IsGuidePending", &IsGuidePending},
+    {"resize", nullptr},
+    {"beginupdate", nullptr},
+    {"endupdate", nullptr},
+    {"confirmconnection", nullptr},
+    {"eject", &Eject},
+    {"GetMonitorBoundsList", &GetMonitorBoundsList},
+    {"throttlecredits", &ThrottleCredits},
+    {"setadurl", nullptr},
+    {"setwavevolume", &SetWaveVolume},
+    {"getwavevolume", &GetWaveVolume},
+};
+
+}  // namespace
+
+int32_t PeekGuidePending(TMessageQueue* queue) {
+  if (!queue || !queue->AnyMessageWaiting()) return 0;
+  unsigned char data[kMachineQueueMessageSize];
+  uint32_t code = 0;
+  uint32_t length = 0;
+  if (!queue->Receive(&code, data, &length)) return 0;
+  TMessageQueue::Post(kMachineQueueName, code, data, length);
+  return code == kGuideMessage ? 1 : 0;
+}
+
+void ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
+  TTypeUtils utils(Module().interfaces);
+  std::unique_ptr<TDataValueMap> args(utils.ArgMap(*call, 1));
+  const TDataValue name = args->GetValue("zxcommand");
+  for (const CommandEntry& command : kCommands) {
+    if (CompareNoCase(name.TextValue().Text(), command.name) != 0) continue;
+    if (command.run) command.run(CommandCall{call, utils, *args});
+    return;
+  }
+}
+
+}  // namespace vk
