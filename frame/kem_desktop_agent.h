@@ -106,6 +106,19 @@ struct IKemDesktopAgent : IKemUnknown {
     (void)index, (void)bounds;
     return kKemAgentNotImplemented;
   }
+
+  // --- The rest of the desktop ---
+  // Whether the foreground window belongs to another process: *other 1 or 0.
+  virtual KemResult KEM_CALL ForegroundIsOtherProcess(int32_t* other) {
+    if (other) *other = 0;
+    return kKemAgentNotImplemented;
+  }
+  // The system's attempt to connect to the internet, as the person answers
+  // it: *result 0 when a connection was made, else the system's error.
+  virtual KemResult KEM_CALL AttemptInternetConnection(uint32_t* result) {
+    if (result) *result = 1;
+    return kKemAgentNotImplemented;
+  }
 };
 inline constexpr KemGuid IID_IKemDesktopAgent = {0x5A3C9E10, 0x7B21, 0x4D6E, {0x9F, 0x42, 0x6B, 0x1D, 0x2E, 0x80, 0xC4, 0x17}};
 

@@ -253,6 +253,14 @@ void RunWorldStatement(Host& host, const std::string& name, std::vector<Value>& 
   } else if (name == "workarea") {
     world.workArea = RectArg(args, 0, name);
     world.workAreaSet = true;
+  } else if (name == "foreground") {
+    const std::string word = WordArg(args, 0);
+    if (word != "other" && word != "own") throw ScriptError("foreground: other or own");
+    world.foregroundIsOther = word == "other";
+  } else if (name == "internet") {
+    const std::string word = WordArg(args, 0);
+    if (word != "connects" && word != "fails") throw ScriptError("internet: connects or fails");
+    world.internetConnects = word == "connects";
   } else if (name == "autohide") {
     std::vector<int32_t> edges;
     if (!(WordArg(args, 0) == "none" && args.size() == 1)) {
@@ -357,6 +365,28 @@ bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& a
     } else {
       *result = Value();
     }
+  } else if (name == "provider") {
+    // Asks one of the providers the machine handed over, as the host would.
+    NeedCount(args, 1, name);
+    const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+    const std::string which = Lower(StringArg(args, 0, name));
+    char buffer[256] = "";
+    *result = Value();
+    if (which == "versiontext" && p.versionText) {
+      p.versionText(buffer, sizeof buffer);
+      *result = Value::String(buffer);
+    } else if (which == "playerkind" && p.playerKind) {
+      p.playerKind(buffer, sizeof buffer);
+      *result = Value::String(buffer);
+    } else if (which == "parameterblock" && p.parameterBlock) {
+      // The handle itself means nothing to a script: whether there is one.
+      *result = Value::Integer(p.parameterBlock() ? 1 : 0);
+    } else if (which == "addfetchedurl" && p.addFetchedUrl) {
+      *result = Value::Integer(p.addFetchedUrl("http://zontrix.example/x.zcr"));
+    } else if (which == "localpathtourl" && p.localPathToUrl) {
+      *result = Value::Integer(p.localPathToUrl(buffer, sizeof buffer));
+    }
+    host.modules.RaisePendingError();
   } else if (name == "urlhook") {
     NeedCount(args, 2, name);
     const int32_t answer = host.glue.AskHook(StringArg(args, 0, name), StringArg(args, 1, name));

@@ -35,6 +35,7 @@ const CommandForm kCommands[] = {
     {"kill", nullptr, 1, 1, false},       {"sleep", nullptr, 1, 1, false},
     {"mixer", nullptr, 1, 3, false},      {"monitors", nullptr, 1, 64, false},
     {"workarea", nullptr, 1, 1, false},   {"autohide", nullptr, 1, 4, false},
+    {"foreground", nullptr, 1, 1, false}, {"internet", nullptr, 1, 1, false},
 };
 
 const CommandForm* FindCommand(const std::string& lowerName) {
@@ -55,6 +56,8 @@ const BareWords kBareWords[] = {
     {"mixer", "speaker waveout mute none"},
     {"monitors", "none"},
     {"autohide", "bottom top left right none"},
+    {"foreground", "other own"},
+    {"internet", "connects fails"},
 };
 
 bool IsBareWord(const std::string& keyword, const std::string& lowerWord) {

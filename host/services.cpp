@@ -476,8 +476,26 @@ KemResult KEM_CALL HandleServices::UnlockHandle(void*) { return kKemOk; }
 
 TitleMachine::TitleMachine(World& world) : Service(IID_IKemTitleMachine), world_(world) {}
 
-KemResult KEM_CALL TitleMachine::SetProviders(const KemTitleMachineProviders*) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::SetModeFlag(int32_t) { return kKemOk; }
+KemResult KEM_CALL TitleMachine::SetProviders(const KemTitleMachineProviders* given) {
+  if (!given) return kHostFailure;
+  providers = *given;
+  Value names = Value::NewList();
+  const std::pair<const char*, bool> present[] = {
+      {"resolvepath", providers.resolvePath != nullptr},       {"localpathtourl", providers.localPathToUrl != nullptr},
+      {"addfetchedurl", providers.addFetchedUrl != nullptr},   {"versiontext", providers.versionText != nullptr},
+      {"parameterblock", providers.parameterBlock != nullptr}, {"playerkind", providers.playerKind != nullptr},
+  };
+  for (const auto& p : present) {
+    if (p.second) names.items().push_back(Value::SymbolNamed(p.first));
+  }
+  world_.Record(MakeEvent("providers", {names}));
+  return kKemOk;
+}
+
+KemResult KEM_CALL TitleMachine::SetModeFlag(int32_t flag) {
+  world_.Record(MakeEvent("modeflag", {Value::Integer(flag)}));
+  return kKemOk;
+}
 // Selector 29 is a movie's identity: kemhost keeps one object per movie
 // number, so its address serves. Other selectors give 0.
 KemResult KEM_CALL TitleMachine::GetMovieWord(IKemMovie* movie, int32_t selector, uintptr_t* out) {
@@ -775,6 +793,19 @@ KemResult KEM_CALL DesktopAgent::GetMonitorBounds(int32_t index, KemRect* bounds
     return kHostFailure;
   }
   *bounds = world_.monitors[static_cast<size_t>(index)];
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::ForegroundIsOtherProcess(int32_t* other) {
+  if (!other) return kHostFailure;
+  *other = world_.foregroundIsOther ? 1 : 0;
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::AttemptInternetConnection(uint32_t* result) {
+  if (!result) return kHostFailure;
+  *result = world_.internetConnects ? 0 : 1;
+  world_.Record(MakeEvent("connect", {Value::Integer(world_.internetConnects ? 1 : 0)}));
   return kKemOk;
 }
 

@@ -174,6 +174,9 @@ class TitleMachine : public Service<IKemTitleMachine> {
   KemResult KEM_CALL GetMovieFileInfo(const char* path, int32_t* flag, int32_t* number, char* text1,
                                       char* text2) override;
 
+  // What the machine handed over last (all null before).
+  KemTitleMachineProviders providers{};
+
  private:
   World& world_;
 };
@@ -223,6 +226,8 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL GetAutoHideBar(int32_t edge, int32_t* present) override;
   KemResult KEM_CALL GetMonitorCount(int32_t* count) override;
   KemResult KEM_CALL GetMonitorBounds(int32_t index, KemRect* bounds) override;
+  KemResult KEM_CALL ForegroundIsOtherProcess(int32_t* other) override;
+  KemResult KEM_CALL AttemptInternetConnection(uint32_t* result) override;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);

@@ -25,6 +25,10 @@ struct World {
   bool author = false;  // the authoring environment, else the player
   bool online = true;   // both connection flags of the title machine
   int32_t safePlayer = 0;
+  // The foreground window belongs to another program (`foreground other`).
+  bool foregroundIsOther = false;
+  // What the system's internet connection attempt does (`internet connects`).
+  bool internetConnects = true;
 
   // The flag the title machine's movie-information query reports for a
   // movie file, by lower-cased path (`movieinfo "path" flag`); a file not

@@ -52,6 +52,13 @@ Handler HandlerOf(int32_t index) {
   }
 }
 
+
+void ShowAccessDenied() {
+  platform::MessageBox("Vaultkeep: Access Denied", "", platform::kMbOk | platform::kMbIconStop);
+}
+
+}  // namespace
+
 bool IsAuthoring(VaultkeepInstance* instance) {
   IKemHostInfo* info = KemQuery<IKemHostInfo>(instance->header.callback, IID_IKemHostInfo);
   if (!info) return false;
@@ -61,12 +68,6 @@ bool IsAuthoring(VaultkeepInstance* instance) {
   info->Release();
   return CompareNoCase(kind, "Author") == 0;
 }
-
-void ShowAccessDenied() {
-  platform::MessageBox("Vaultkeep: Access Denied", "", platform::kMbOk | platform::kMbIconStop);
-}
-
-}  // namespace
 
 bool AccessAllowed(VaultkeepInstance* instance, int32_t index) {
   if (IsAuthoring(instance)) return true;

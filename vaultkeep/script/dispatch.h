@@ -16,6 +16,10 @@ using Handler = void (*)(KemCallRecord* call, VaultkeepInstance* instance);
 // result untouched; an index past the table does nothing.
 KemResult Dispatch(VaultkeepInstance* instance, KemCallRecord* call);
 
+// Whether the host is the authoring environment: its host information
+// item 1 is "Author" in any case.
+bool IsAuthoring(VaultkeepInstance* instance);
+
 // Whether the active movie may call method `index`.
 bool AccessAllowed(VaultkeepInstance* instance, int32_t index);
 

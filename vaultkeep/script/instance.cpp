@@ -10,6 +10,8 @@
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/dispatch.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/notification.h"
+#include "vaultkeep/script/providers.h"
 
 namespace vk {
 namespace {
@@ -67,6 +69,7 @@ void EndModule() {
   // before the host interfaces.
   delete module.callbacks;
   module.callbacks = nullptr;
+  ReleaseProviders();
   delete module.interfaces;
   module.interfaces = nullptr;
   delete module.database;
@@ -76,6 +79,14 @@ void EndModule() {
   module.volumeControl = nullptr;
   delete module.queue;
   module.queue = nullptr;
+  // The host must not ask a hook whose module is going: the one that was
+  // there before comes back.
+  if (module.urlHookInstalled) {
+    KemUrlHook ours = nullptr;
+    GlueSetUrlHook(module.previousUrlHook, &ours);
+    module.urlHookInstalled = false;
+    module.previousUrlHook = nullptr;
+  }
   ReleaseGlue();
   module.glueAvailable = false;
   platform::SetDesktopAgent(nullptr);
@@ -100,6 +111,22 @@ KemResult KEM_CALL DestroyVaultkeepInstance(void* record) {
   if (--Module().instanceCount == 0) EndModule();
   KemReleaseAndClear(instance->notificationClient);
   KemReleaseAndClear(instance->openStreamCallback);
+  return kKemOk;
+}
+
+KemResult KEM_CALL Vaultkeep_IKemNotificationClient::Notify(const KemGuid*, void*) {
+  try {
+    PeriodicNotification();
+  } catch (...) {
+  }
+  return kKemOk;
+}
+
+KemResult KEM_CALL Vaultkeep_IKemOpenStreamCallback::StreamOpening(const char* address) {
+  try {
+    vk::StreamOpening(address ? address : "");
+  } catch (...) {
+  }
   return kKemOk;
 }
 

@@ -25,16 +25,16 @@ class Vaultkeep_IKemHmXScript : public kem::InterfaceObject<IKemHmXScript> {
   KemResult KEM_CALL Call(KemCallRecord* call) override;
 };
 
-// The periodic notification; its work comes with the message queue.
+// The host's periodic notification.
 class Vaultkeep_IKemNotificationClient : public kem::InterfaceObject<IKemNotificationClient> {
  public:
-  KemResult KEM_CALL Notify(const KemGuid*, void*) override { return kKemOk; }
+  KemResult KEM_CALL Notify(const KemGuid* notificationId, void* data) override;
 };
 
-// The stream-open callback; its work comes with the glue companion.
+// Told by the glue when a stream opens.
 class Vaultkeep_IKemOpenStreamCallback : public kem::InterfaceObject<IKemOpenStreamCallback> {
  public:
-  KemResult KEM_CALL StreamOpening(const char*) override { return kKemOk; }
+  KemResult KEM_CALL StreamOpening(const char* address) override;
 };
 
 }  // namespace vk

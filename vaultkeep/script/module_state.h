@@ -4,6 +4,7 @@
 #define VAULTKEEP_SCRIPT_MODULE_STATE_H
 
 #include "frame/kem_desktop_agent.h"
+#include "frame/kem_glue.h"
 #include "frame/kem_notification.h"
 #include "vaultkeep/core/kem_interfaces.h"
 #include "vaultkeep/core/tmap.h"
@@ -15,6 +16,11 @@ namespace vk {
 class TMachineDatabase;
 class TVolumeControl;
 
+// Where a stream-open check stands.
+constexpr int32_t kStreamOpenIdle = 0;
+constexpr int32_t kStreamOpenChecking = 1;
+constexpr int32_t kStreamOpenDone = 2;
+
 struct ModuleState {
   int32_t instanceCount = 0;
   // Whether the glue companion was bound at module start.
@@ -25,6 +31,13 @@ struct ModuleState {
   // The notification client registered for the periodic notification,
   // held until the module ends (the instance that gave it may end first).
   IKemNotificationClient* notificationClient = nullptr;
+  // Set when a stream was not available offline; the next notification
+  // fires "openstream".
+  bool offline = false;
+  int32_t streamOpenState = kStreamOpenIdle;
+  // The URL permission hook that was installed before the machine's.
+  KemUrlHook previousUrlHook = nullptr;
+  bool urlHookInstalled = false;
   // "zontrixqueue", made by the first StartupZontrix.
   TMessageQueue* queue = nullptr;
   // The machine's volume setting and screen geometry, made at module start.

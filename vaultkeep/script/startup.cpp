@@ -5,23 +5,54 @@
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/script/machine_log.h"
+#include "vaultkeep/saving/glue.h"
+#include "vaultkeep/script/dispatch.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/notification.h"
+#include "vaultkeep/script/providers.h"
 
 namespace vk {
 
-void StartupZontrix(KemCallRecord*, VaultkeepInstance*) {
+namespace {
+
+constexpr uint32_t kQueueMessageSize = 300;
+constexpr uint32_t kQueueCapacity = 32;
+
+int32_t KEM_CALL MachineUrlHook(const char* domain, const char* address) {
+  try {
+    return UrlPermission(domain ? domain : "", address ? address : "");
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   ModuleState& module = Module();
 
   // 1. The machine log.
   LogOpen();
   LogCall("StartupZontrix");
 
-  // 2. Outside the authoring environment the title machine's mode flag is
-  //    set: comes with the host's title-machine start-up.
-  // 3. The machine's URL permission hook through the glue: comes with the
-  //    glue companion.
-  // 4. The provider functions for the title machine: come with playback
-  //    sessions and path resolution.
+  // 2. Outside the authoring environment the title machine plays the
+  //    machine's own mode.
+  const bool authoring = IsAuthoring(instance);
+  IKemTitleMachine* titleMachine = module.interfaces ? module.interfaces->titleMachine : nullptr;
+  if (!authoring && titleMachine) titleMachine->SetModeFlag(1);
+
+  // 3. The URL permission hook, once per module; the hook it replaces is
+  //    asked after the machine's own rules.
+  if (!module.urlHookInstalled) {
+    GlueSetUrlHook(&MachineUrlHook, &module.previousUrlHook);
+    module.urlHookInstalled = true;
+  }
+
+  // 4. The provider functions.
+  if (titleMachine) {
+    const KemTitleMachineProviders providers = MachineProviders(authoring);
+    titleMachine->SetProviders(&providers);
+  }
 
   // 5. At the first start the machine folder is where the movie says: the
   //    machine's movies live in its "support\zkpmedia\" folder.
@@ -42,8 +73,12 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance*) {
 
   // 7. The guide (InitGuide), which also registers its temporary title:
   //    comes with the guide scheduler.
-  // 8. The message queue "zontrixqueue": comes with the queue's use by the
-  //    periodic notification.
+  // 8. The machine's message queue, after clearing away the registrations
+  //    of queues whose owners died.
+  if (!module.queue) {
+    TMessageQueue::RemoveStaleQueues();
+    module.queue = new TMessageQueue("zontrixqueue", kQueueMessageSize, kQueueCapacity);
+  }
 }
 
 }  // namespace vk

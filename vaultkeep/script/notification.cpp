@@ -1,0 +1,139 @@
+#include "vaultkeep/script/notification.h"
+
+#include "platform/clock.h"
+#include "platform/foreground.h"
+#include "platform/internet.h"
+#include "platform/ui.h"
+#include "vaultkeep/database/machine_database.h"
+#include "vaultkeep/database/preference_data.h"
+#include "vaultkeep/database/url_utils.h"
+#include "vaultkeep/desktop/settings.h"
+#include "vaultkeep/guide/remote_texts.h"
+#include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/module_state.h"
+
+namespace vk {
+namespace {
+
+// While the machine is in the background it leaves the processor to the
+// program in front.
+constexpr uint32_t kBackgroundSleepMs = 250;
+constexpr uint32_t kQueueMessageSize = 300;
+
+enum QueueCode : uint32_t {
+  kTitleSaved = 1,
+  kShowGuide = 2,
+  kShowSettings = 3,
+  kEject = 5,
+  kShowAbout = 6,
+};
+
+void DeleteMap(uintptr_t word) { delete reinterpret_cast<TDataValueMap*>(word); }
+
+// A saved title's category and name: "category\title", else the last saved
+// ones the preferences name.
+void SavedTitle(const TString& text, TString* category, TString* title) {
+  const int32_t slash = text.Find(TString("\\"));
+  if (slash >= 0) {
+    *category = text.Substring(0, slash);
+    *title = text.Substring(slash + 1, text.Length());
+    return;
+  }
+  TMachineDatabase* database = Module().database;
+  if (!database || !database->GetPreferences()) return;
+  *category = database->GetPreferences()->GetValue("lastcategoryname").TextValue();
+  *title = database->GetPreferences()->GetValue("lastmoviename").TextValue();
+}
+
+// Takes one queued message, if one waits, and acts on its code.
+void HandleQueuedMessage() {
+  TMessageQueue* queue = Module().queue;
+  if (!queue || !queue->AnyMessageWaiting()) return;
+  uint32_t code = 0;
+  char data[kQueueMessageSize + 1];
+  uint32_t length = 0;
+  if (!queue->Receive(&code, data, &length)) return;
+  data[length < kQueueMessageSize ? length : kQueueMessageSize] = '\0';
+
+  TMap results(&DeleteMap);
+  switch (code) {
+    case kTitleSaved: {
+      TMachineDatabase* database = Module().database;
+      if (database && database->GetPreferences()) database->GetPreferences()->Read();
+      TString category;
+      TString title;
+      SavedTitle(TString(data), &category, &title);
+      if (database) database->LoadCategory(category);
+      auto* row = new TDataValueMap;
+      row->SetValue("categoryname", TDataValue::Text(category));
+      row->SetValue("moviename", TDataValue::Text(title));
+      results.Set("1", reinterpret_cast<uintptr_t>(row));
+      break;
+    }
+    case kShowGuide:
+      FireCallback("guide");
+      break;
+    case kShowSettings:
+      FireCallback("settings");
+      break;
+    case kShowAbout:
+      FireCallback("about");
+      break;
+    case kEject:
+      FireCallback("eject");
+      break;
+    default:
+      // 7 (the guide starts again) comes with the guide.
+      break;
+  }
+  if (results.Count() > 0) FireCallbackWithList("message", results);
+}
+
+bool HostIsOnline() {
+  TKemInterfaces* interfaces = Module().interfaces;
+  int32_t online = 0;
+  return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
+         online != 0;
+}
+
+}  // namespace
+
+void PeriodicNotification() {
+  ModuleState& module = Module();
+  // The current session's tempo comes back with sessions.
+  if (platform::ForegroundBelongsToOtherProcess()) platform::SleepMilliseconds(kBackgroundSleepMs);
+  if (module.offline) {
+    FireCallback("openstream", TDataValueMap());
+    module.offline = false;
+  }
+  if (module.volumeChanged) {
+    FireCallback("volumechange");
+    module.volumeChanged = false;
+  }
+  if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
+  // The guide's turn and the sessions' stream status come with them.
+  HandleQueuedMessage();
+}
+
+void StreamOpening(const char*) {
+  ModuleState& module = Module();
+  if (module.streamOpenState != kStreamOpenIdle) return;
+  module.streamOpenState = kStreamOpenChecking;
+  // A session's local copy of the address answers first; sessions come
+  // later.
+  if (!HostIsOnline()) {
+    const int32_t answer = platform::MessageBox(GetRemoteText("showofflinedialog").Text(), "",
+                                                platform::kMbYesNo);
+    if (answer != platform::kIdYes || !platform::AttemptInternetConnection()) module.offline = true;
+  }
+  module.streamOpenState = kStreamOpenDone;
+}
+
+int32_t UrlPermission(const char* domain, const char* address) {
+  if (CompareNoCase(UrlDomain(TString(address)).Text(), SiteName().Text()) == 0) return 1;
+  // The current session's title domains come with sessions.
+  KemUrlHook previous = Module().previousUrlHook;
+  return previous ? previous(domain, address) : 0;
+}
+
+}  // namespace vk
