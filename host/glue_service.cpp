@@ -34,10 +34,6 @@ bool IsFile(const std::string& path) {
 
 GlueMovie::GlueMovie(World& world, int32_t number) : Service(IID_IKemUnknown), world_(world), number_(number) {}
 
-GlueMovie::~GlueMovie() {
-  if (openStreamCallback) openStreamCallback->Release();
-}
-
 KemResult KEM_CALL GlueMovie::GetStreamStatusMode(int32_t* mode) {
   if (!mode) return kHostFailure;
   *mode = streamStatusMode;
@@ -45,8 +41,6 @@ KemResult KEM_CALL GlueMovie::GetStreamStatusMode(int32_t* mode) {
 }
 
 KemResult KEM_CALL GlueMovie::SetOpenStreamCallback(IKemOpenStreamCallback* callback) {
-  if (callback) callback->AddRef();
-  if (openStreamCallback) openStreamCallback->Release();
   openStreamCallback = callback;
   world_.Record(MakeEvent("openstream", {Value::Integer(number_), Value::Integer(callback ? 1 : 0)}));
   return kKemOk;
@@ -107,6 +101,10 @@ KemResult KEM_CALL GlueService::GetMovieObject(IKemPlayerServices*, IKemTypeServ
   GlueMovie& movie = MovieObject(index);
   *out = static_cast<IKemGlueMovie*>(movie.Give());
   return kKemOk;
+}
+
+void GlueService::ForgetOpenStreamCallbacks() {
+  for (auto& movie : movies_) movie.second->openStreamCallback = nullptr;
 }
 
 GlueMovie& GlueService::MovieObject(int32_t number) {

@@ -17,7 +17,6 @@ namespace kemhost {
 class GlueMovie : public Service<IKemGlueMovie> {
  public:
   GlueMovie(World& world, int32_t number);
-  ~GlueMovie();
   KemResult KEM_CALL Op3() override { return kKemOk; }
   KemResult KEM_CALL Op4() override { return kKemOk; }
   KemResult KEM_CALL Op5() override { return kKemOk; }
@@ -35,7 +34,9 @@ class GlueMovie : public Service<IKemGlueMovie> {
   KemResult KEM_CALL SetOpenStreamCallback(IKemOpenStreamCallback* callback) override;
 
   int32_t streamStatusMode = 0;
-  IKemOpenStreamCallback* openStreamCallback = nullptr;  // held
+  // Not held: a module's objects must not be released once its library is
+  // gone, so unloading a module forgets them (ForgetOpenStreamCallbacks).
+  IKemOpenStreamCallback* openStreamCallback = nullptr;
 
  private:
   World& world_;
@@ -69,6 +70,9 @@ class GlueService : public Service<IKemGlue> {
   // The hook now installed (null: the base hook, if any).
   KemUrlHook hook = nullptr;
   bool hookInstalled = false;
+
+  // Forgets every movie's open-stream callback (a module is unloading).
+  void ForgetOpenStreamCallbacks();
 
   // The movie object of movie `number`, made on first use.
   GlueMovie& MovieObject(int32_t number);

@@ -393,6 +393,7 @@ void ModuleLoader::Teardown(Module& module) {
   module.global = nullptr;
   // Clients the destroy procedures left registered go with the module's code.
   host_.services.notifications.ForgetOwner(&module);
+  host_.glue.ForgetOpenStreamCallbacks();
   if (module.library) platform::FreeLibrary(module.library);
   module.library = nullptr;
 }
