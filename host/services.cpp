@@ -537,6 +537,8 @@ KemResult KEM_CALL NotificationRegistry::RegisterClient(IKemNotificationClient* 
     }
   }
   clients_.push_back(Client{client, *notificationId, dataWord, host_.modules.Current()});
+  host_.world.Record(MakeEvent("notification", {Value::String(FormatGuid(*notificationId)),
+                                                Value::Integer(static_cast<int32_t>(dataWord))}));
   return kKemOk;
 }
 
