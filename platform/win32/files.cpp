@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -49,7 +50,20 @@ bool RemoveFolder(const char* path) { return ::RemoveDirectoryA(path) != 0; }
 
 bool DeleteFile(const char* path) { return ::DeleteFileA(path) != 0; }
 
-bool MoveEntry(const char* from, const char* to) { return ::MoveFileExA(from, to, 0) != 0; }
+bool MoveEntry(const char* from, const char* to) {
+  // A change of case only: Windows gives the entry the new spelling, but
+  // Wine keeps the old one, so go through a name of its own in between.
+  if (from && to && std::strcmp(from, to) != 0 && ::lstrcmpiA(from, to) == 0) {
+    const std::string between = std::string(from) + ".~case";
+    if (!::MoveFileExA(from, between.c_str(), 0)) return false;
+    if (::MoveFileExA(between.c_str(), to, 0)) return true;
+    const DWORD error = ::GetLastError();
+    ::MoveFileExA(between.c_str(), from, 0);
+    ::SetLastError(error);
+    return false;
+  }
+  return ::MoveFileExA(from, to, 0) != 0;
+}
 
 bool ReplaceFile(const char* from, const char* to) {
   return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,8 +181,13 @@ TEST_F(FilesTest, MoveRenamesFilesAndWholeFolders) {
 }
 
 TEST_F(FilesTest, MoveToAnotherCaseOfItsOwnNameSucceeds) {
+  // A change of case only gives the entry the new spelling.
   EXPECT_TRUE(platform::MoveEntry(Path("f.txt").c_str(), Path("F.TXT").c_str()));
   EXPECT_TRUE(platform::MoveEntry(Path("sub").c_str(), Path("SUB").c_str()));
+  const std::vector<std::string> names = List(Path("*"));
+  for (const char* spelling : {"F.TXT", "SUB"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), spelling), names.end()) << spelling;
+  }
   EXPECT_EQ(ReadFile(Path("f.txt")), "abc");
   EXPECT_EQ(List(Path("*")).size(), 5u);  // ".", "..", the file and the two folders
 }
