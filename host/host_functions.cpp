@@ -418,6 +418,32 @@ bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& a
     NeedCount(args, 1, name);
     std::vector<std::string> names;
     *result = ListFolder(StringArg(args, 0, name), &names) ? StringList(names) : Value();
+  } else if (name == "waitforkey") {
+    // waitforkey("HKCU\key", MS): 1 once the key exists, 0 when MS
+    // milliseconds passed without it (for keys another process makes).
+    NeedCount(args, 2, name);
+    const std::string& key = StringArg(args, 0, name);
+    std::vector<std::string> names;
+    bool found = RegistrySubkeys(key, &names);
+    for (int32_t waited = 0; !found && waited < IntegerArg(args, 1, name); waited += 10) {
+      platform::SleepMilliseconds(10);
+      found = RegistrySubkeys(key, &names);
+    }
+    *result = Value::Integer(found ? 1 : 0);
+  } else if (name == "waitfortext") {
+    // waitfortext("path", "text", MS): 1 once the file holds the text, 0
+    // when MS milliseconds passed without it (for files other processes
+    // write).
+    NeedCount(args, 3, name);
+    const std::string& path = StringArg(args, 0, name);
+    const std::string& wanted = StringArg(args, 1, name);
+    std::string text;
+    bool found = ReadTextFile(path, &text) && text.find(wanted) != std::string::npos;
+    for (int32_t waited = 0; !found && waited < IntegerArg(args, 2, name); waited += 10) {
+      platform::SleepMilliseconds(10);
+      found = ReadTextFile(path, &text) && text.find(wanted) != std::string::npos;
+    }
+    *result = Value::Integer(found ? 1 : 0);
   } else if (name == "regget") {
     NeedCount(args, 1, name);
     std::string text;
