@@ -19,8 +19,13 @@ namespace vk {
 
 class TSupplement;
 
-// Whether `field` is the field `name`, without regard to case.
-inline bool IsField(const TString& field, const char* name) { return CompareNoCase(field.Text(), name) == 0; }
+// Whether `field` is the field `name` (given in lower case), without regard
+// to case.
+inline bool IsField(const TString& field, const char* name) {
+  const char first = field.Text()[0];
+  const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+  return lower == name[0] && CompareNoCase(field.Text(), name) == 0;
+}
 
 // The text a value gives when it is used as a name (a folder or row key):
 // a text value's text, a number's decimal form (never the number marker).

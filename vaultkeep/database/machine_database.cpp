@@ -88,6 +88,7 @@ bool TMachineDatabase::GetInfo(const TString& table, const TPtrGroup<TString>& f
     return true;
   }
   TSupplement supplement(favorites_);
+  TResults::TBatch batch(results);
   if (IsTemporaryRequest(table, where)) return temporary_.Select(fields, where, orderBy, results, &supplement);
   return categories_->Select(table, fields, where, orderBy, results, &supplement);
 }

@@ -1,6 +1,6 @@
 #include "vaultkeep/database/results.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 namespace vk {
@@ -12,17 +12,17 @@ constexpr char kSeparator[] = "~~\\``";
 
 }  // namespace
 
-TResults::TResults() : TMap(&DeleteRow), sequence_(1) {}
+TResults::TResults() : TMap(&DeleteRow), sequence_(1), batching_(false) {}
 
 void TResults::DeleteRow(uintptr_t row) { delete reinterpret_cast<TDataValueMap*>(row); }
 
 TString TResults::OrderKey(const TDataValue& orderValue, int32_t sequence) {
   std::string key;
+  key.reserve(kTextWidth + sizeof kSeparator + 12);
   if (orderValue.IsNumber()) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(orderValue.NumberValue()));
-    key = digits;
-    if (key.size() < kNumberWidth) key.insert(0, kNumberWidth - key.size(), '0');
+    const std::string digits = std::to_string(static_cast<long>(orderValue.NumberValue()));
+    if (digits.size() < kNumberWidth) key.append(kNumberWidth - digits.size(), '0');
+    key += digits;
   } else {
     key = orderValue.TextValue().Text();
     if (key.size() < kTextWidth) key.append(kTextWidth - key.size(), ' ');
@@ -35,11 +35,42 @@ TString TResults::OrderKey(const TDataValue& orderValue, int32_t sequence) {
 bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {
   if (!row) return false;
   const TString key = OrderKey(orderValue, sequence_++);
+  if (batching_) {
+    uint64_t prefix = 0;
+    const char* text = key.Text();
+    for (int i = 0; i < 8; ++i) {
+      const unsigned char c = static_cast<unsigned char>(*text);
+      if (c) ++text;
+      prefix = (prefix << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    pending_.push_back(Pending{prefix, key, row});
+    return true;
+  }
   if (!Set(key, reinterpret_cast<uintptr_t>(row))) {
     delete row;
     return false;
   }
   return true;
+}
+
+TResults::TBatch::TBatch(TResults* results) : results_(results) { results_->batching_ = true; }
+
+TResults::TBatch::~TBatch() {
+  results_->batching_ = false;
+  results_->FilePending();
+}
+
+void TResults::FilePending() {
+  // The keys are distinct (each ends in its own sequence number), so the
+  // order of filing changes nothing but how quickly the map is built.
+  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return CompareNoCase(a.key.Text(), b.key.Text()) < 0;
+  });
+  for (Pending& entry : pending_) {
+    if (!Set(entry.key, reinterpret_cast<uintptr_t>(entry.row))) delete entry.row;
+  }
+  pending_.clear();
 }
 
 void SetResultField(TDataValueMap* row, const TString& field, const TDataValue& value) {

@@ -12,6 +12,7 @@
 #define VAULTKEEP_DATABASE_RESULTS_H
 
 #include <cstdint>
+#include <deque>
 
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -34,10 +35,37 @@ class TResults : public TMap {
   // The number of the next row added.
   int32_t NextSequence() const { return sequence_; }
 
+  // While a batch lives, the rows added (each under its key, with its
+  // sequence number, as Add gives them) are held back and filed when it
+  // ends, in key order: a large result is built quicker from sorted keys.
+  // The map holds the same rows under the same keys either way, but not
+  // before the batch ends, so nothing may read the results meanwhile.
+  class TBatch {
+   public:
+    explicit TBatch(TResults* results);
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+    ~TBatch();
+
+   private:
+    TResults* results_;
+  };
+
  private:
+  struct Pending {
+    uint64_t prefix;  // the key's first bytes, lower-cased, for sorting
+    TString key;
+    TDataValueMap* row;
+  };
+
   static void DeleteRow(uintptr_t row);
+  void FilePending();
 
   int32_t sequence_;
+  bool batching_;
+  // In blocks of a fixed size: one large block would make the allocator
+  // gather every small free chunk first.
+  std::deque<Pending> pending_;
 };
 
 // Stores `value` under `field` in a result row, where a name that differs

@@ -1,67 +1,47 @@
 #include "vaultkeep/database/supplement.h"
 
-#include <cstdio>
-
 #include "vaultkeep/database/data_set.h"
 
 namespace vk {
-namespace {
-
-// A level's key in the two maps: its number in decimal.
-struct LevelName {
-  explicit LevelName(int32_t level) { std::snprintf(text, sizeof text, "%ld", static_cast<long>(level)); }
-  char text[16];
-};
-
-}  // namespace
 
 TSupplement::TSupplement(TFavoritesManager* favorites) : depth_(0), favorites_(favorites) {}
 
 void TSupplement::Push(TDataSetMap* table, const TString& rowKey) {
-  ++depth_;
-  const LevelName level(depth_);
-  tables_.Set(level.text, reinterpret_cast<uintptr_t>(table));
-  keys_.SetValue(TString(level.text), TDataValue::Text(rowKey));
+  levels_.push_back(Level{table, rowKey});
+  depth_ = static_cast<int32_t>(levels_.size());
 }
 
 void TSupplement::Pop() {
-  if (depth_ <= 0) return;
-  const LevelName level(depth_);
-  tables_.Remove(level.text);
-  keys_.Remove(level.text);
-  --depth_;
+  if (levels_.empty()) return;
+  levels_.pop_back();
+  depth_ = static_cast<int32_t>(levels_.size());
 }
 
 TString TSupplement::KeyAt(int32_t level) const {
-  const LevelName name(level);
-  const auto* key = reinterpret_cast<const TDataValue*>(keys_.Find(name.text));
-  return key ? key->TextValue() : TString();
+  if (level < 1 || level > depth_) return TString();
+  return levels_[static_cast<size_t>(level - 1)].key;
 }
 
 bool TSupplement::GetValue(const TString& field, TDataValue* out) {
   for (int32_t level = depth_; level >= 1; --level) {
-    const LevelName name(level);
-    auto* table = reinterpret_cast<TDataSetMap*>(tables_.Find(name.text));
-    const auto* key = reinterpret_cast<const TDataValue*>(keys_.Find(name.text));
-    if (!table || !key) continue;
-    if (table->GetField(key->TextValue(), field, out, this)) return true;
+    // A copy: the answer may push or pop levels of its own.
+    const Level here = levels_[static_cast<size_t>(level - 1)];
+    if (here.table && here.table->GetField(here.key, field, out, this)) return true;
   }
   return false;
 }
 
 bool TSupplement::SetValue(const TString& field, const TDataValue& value) {
   for (int32_t level = depth_; level >= 1; --level) {
-    const LevelName name(level);
-    auto* table = reinterpret_cast<TDataSetMap*>(tables_.Find(name.text));
-    const auto* stored = reinterpret_cast<const TDataValue*>(keys_.Find(name.text));
-    if (!table || !stored) continue;
-    TString key = stored->TextValue();
+    TDataSetMap* table = levels_[static_cast<size_t>(level - 1)].table;
+    if (!table) continue;
+    TString key = levels_[static_cast<size_t>(level - 1)].key;
     const TString before = key;
     TDataValue copy = value;
     const bool accepted = table->SetField(key, field, copy, this);
     // A rename hands back the new key through `key`: this level's row now
     // goes by it.
-    if (key != before) keys_.SetValue(TString(name.text), TDataValue::Text(key));
+    if (key != before && level <= depth_) levels_[static_cast<size_t>(level - 1)].key = key;
     if (accepted) return true;
   }
   return false;
@@ -69,11 +49,8 @@ bool TSupplement::SetValue(const TString& field, const TDataValue& value) {
 
 void TSupplement::GetKeyContext(TDataValueMap* out) const {
   for (int32_t level = depth_; level >= 1; --level) {
-    const LevelName name(level);
-    auto* table = reinterpret_cast<TDataSetMap*>(tables_.Find(name.text));
-    const auto* key = reinterpret_cast<const TDataValue*>(keys_.Find(name.text));
-    if (!table || !key) continue;
-    out->SetValue(table->GetKeyFieldName(), TDataValue::Text(key->TextValue()));
+    const Level& here = levels_[static_cast<size_t>(level - 1)];
+    if (here.table) out->SetValue(here.table->GetKeyFieldName(), TDataValue::Text(here.key));
   }
 }
 

@@ -8,6 +8,7 @@
 #define VAULTKEEP_DATABASE_SUPPLEMENT_H
 
 #include <cstdint>
+#include <vector>
 
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -52,8 +53,15 @@ class TSupplement {
   TFavoritesManager* GetFavorites() const { return favorites_; }
 
  private:
-  TMap tables_;          // level text to TDataSetMap*, not owned
-  TDataValueMap keys_;   // level text to row key
+  // One level: its map (not owned) and its row key.
+  struct Level {
+    TDataSetMap* table;
+    TString key;
+  };
+
+  // Level n (from 1) at index n - 1, so the vector is the map from level
+  // number to table and row key, and its size the depth.
+  std::vector<Level> levels_;
   int32_t depth_;
   TFavoritesManager* favorites_;
 };

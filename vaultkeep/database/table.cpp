@@ -1,5 +1,6 @@
 #include "vaultkeep/database/table.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/ui.h"
@@ -96,7 +97,8 @@ bool TTable::SetField(TString& rowKey, const TString& field, TDataValue& value, 
       value = TDataValue::Text(newName);
       if (newName != rowKey) {
         const uintptr_t row = Take(rowKey);
-        if (row) Set(newName, row);
+        // A key that cannot be stored keeps the row under its old one.
+        if (row && !Set(newName, row)) Set(rowKey, row);
       }
       rowKey = newName;
       if (TDataSet* row = Row(newName)) row->SetPath(Folder() + newName + TString("\\"));
@@ -165,6 +167,13 @@ TString TTable::KeyFor(const TString& name) const {
 }
 
 bool TTable::LoadRow(const TString& requested) {
+  // Only a name of one folder in the table's folder is a row: anything
+  // else ("..", a path) would reach outside it.
+  const char* text = requested.Text();
+  if (requested.Length() == 0 || std::strpbrk(text, "\\/:") || std::strcmp(text, ".") == 0 ||
+      std::strcmp(text, "..") == 0) {
+    return false;
+  }
   const TString name = KeyFor(requested);
   bool isFolder = false;
   const TString folder = Folder() + name + TString("\\");

@@ -83,7 +83,9 @@ class TTable : public TDataSetMap {
 
   // Refreshes one row from disk, or creates it: a row that exists keeps
   // its values that live only in memory across the reload. The name finds
-  // its row and folder without regard to case. A name whose
+  // its row and folder without regard to case; a name that is not one
+  // folder name (empty, ".", "..", or holding "\", "/" or ":") is no row
+  // and changes nothing. A name whose
   // folder is not there (or, for rows that need one, lacks "metadata.txt")
   // drops any row of that name and gives false. A new row whose name has
   // no position yet is placed after the last row.

@@ -38,9 +38,11 @@ bool TTitleCore::GetValue(const TString& field, TDataValue* out) {
     bool held = parameters_.Lookup(rest, &word);
     // Names compare without regard to case; the exact spelling is only the
     // quick way there.
-    parameters_.ForEachEntry([&](const TString& name, uintptr_t value) {
-      if (!held && CompareNoCase(name.Text(), rest.Text()) == 0) held = true, word = value;
-    });
+    if (!held) {
+      parameters_.ForEachEntry([&](const TString& name, uintptr_t value) {
+        if (!held && CompareNoCase(name.Text(), rest.Text()) == 0) held = true, word = value;
+      });
+    }
     if (held) {
       *out = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
       return true;

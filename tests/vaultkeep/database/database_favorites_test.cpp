@@ -181,6 +181,19 @@ TEST_F(DatabaseFavorites, RenamingWhatIsNotThereWritesNothing) {
   EXPECT_EQ(Slots(), (std::vector<std::string>{"Games\\A"}));
 }
 
+// "favorites.txt" is written beside the old file and renamed over it: when
+// that cannot happen the old file stays whole and the slots still change.
+TEST_F(DatabaseFavorites, AFileThatCannotBeWrittenStaysWhole) {
+  SetLimit(10);
+  Play("Games", "A");
+  MakeFolder("favorites.txt.new");
+  MakeFile("favorites.txt.new\\keep", "");
+  Play("Games", "B");
+  EXPECT_EQ(ReadFile("favorites.txt"), "Games\\A");
+  EXPECT_EQ(Number("Games", "B"), 1);
+  EXPECT_EQ(Number("Games", "A"), 2);
+}
+
 class DatabaseFavoritesLoad : public DatabaseTest {};
 
 TEST_F(DatabaseFavoritesLoad, KeepsTheTitlesThatAreThereInFileOrderUpToTheLimit) {

@@ -187,3 +187,27 @@ TEST_F(DatabasePositions, RemoveDropsTheNameAndSaves) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The positions file is written beside the old one and renamed over it: a
+// write that cannot happen leaves the old file whole.
+TEST_F(DatabasePositions, AFileThatCannotBeWrittenStaysWholeAndTheOrderIsRenumbered) {
+  MakeRows({"Alpha", "Beta"});
+  MakeFile("rows\\metadata.txt", "Beta/ Alpha/ Gone\n");
+  // A folder where the new file would be written (itself a row, as any
+  // subfolder is).
+  MakeFolder("rows\\metadata.txt.new");
+  MakeFile("rows\\metadata.txt.new\\keep", "");
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Beta", "Alpha", "metadata.txt.new"}));
+  EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
+  manager.SetPosition(TString("Alpha"), 1);
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta", "metadata.txt.new"}));
+  EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
+}
+
+}  // namespace
+}  // namespace vk

@@ -75,6 +75,31 @@ TEST(DatabaseOrderKey, EqualValuesKeepTheirOrderUpToNineAndTheTenthSortsSecond) 
   EXPECT_EQ(results.NextSequence(), 12);
 }
 
+TEST(DatabaseOrderKey, ABatchFilesTheSameRowsUnderTheSameKeysWhenItEnds) {
+  const char* values[] = {"cherry", "Banana", "apple", "banana", "Apple", "b", "", "cherry"};
+  TResults direct;
+  TResults batched;
+  for (const char* value : values) direct.Add(TDataValue::Text(value), Row(value));
+  {
+    TResults::TBatch batch(&batched);
+    for (const char* value : values) batched.Add(TDataValue::Text(value), Row(value));
+    batched.Add(TDataValue::Number(3), Row("3"));
+    EXPECT_EQ(batched.Count(), 0);
+  }
+  direct.Add(TDataValue::Number(3), Row("3"));
+  std::vector<std::string> directKeys;
+  std::vector<std::string> batchedKeys;
+  direct.ForEachEntry([&](const TString& key, uintptr_t) { directKeys.push_back(key.Text()); });
+  batched.ForEachEntry([&](const TString& key, uintptr_t) { batchedKeys.push_back(key.Text()); });
+  EXPECT_EQ(batchedKeys, directKeys);
+  // Blanks sort before digits: the empty text's 32 blanks come first.
+  EXPECT_EQ(Order(batched), (std::vector<std::string>{"", "3", "apple", "Apple", "b", "Banana", "banana", "cherry",
+                                                      "cherry"}));
+  // After the batch, rows are filed at once again.
+  batched.Add(TDataValue::Text("zed"), Row("zed"));
+  EXPECT_EQ(batched.Count(), 10);
+}
+
 TEST(DatabaseResultField, ANameTwiceKeepsTheFirstSpellingAndTheLastValue) {
   TDataValueMap row;
   SetResultField(&row, TString("MovieName"), TDataValue::Text("first"));

@@ -134,7 +134,13 @@ TEST_F(DatabaseRoot, LoadCategoryFindsTheRowWithoutRegardToCaseAndPlacesANewOneL
   EXPECT_EQ(ReadFile("content\\metadata.txt"), "Games/ Music/ Arcade\r\n");
   EXPECT_EQ(database.CountTitles(), 3);
 
-  // A category that is not there is no row.
+  // A category that is not there is no row; neither is a name that would
+  // reach outside the content folder.
+  for (const char* name : {"..", ".", "Games\\..\\..", "C:\\", "", "a/b"}) {
+    EXPECT_FALSE(database.LoadCategory(TString(name))) << name;
+  }
+  EXPECT_FALSE(Exists("metadata.txt"));
+  EXPECT_EQ(database.CountTitles(), 3);
   EXPECT_FALSE(database.LoadCategory(TString("Nowhere")));
   EXPECT_FALSE(database.HasCategory(TString("Nowhere")));
   EXPECT_EQ(ReadFile("content\\metadata.txt"), "Games/ Music/ Arcade\r\n");
