@@ -2,7 +2,7 @@
 // with the single argument "go". It records how it was started in
 // "ZxReminder.txt" beside itself ("started" and each argument after a
 // blank), then owns the queue "reminderqueue" and records every message it
-// receives ("message CODE TEXT"), until nothing has come for ten seconds.
+// receives ("message CODE TEXT"), until nothing has come for three seconds.
 #include <cstdio>
 #include <string>
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kMessageSize = 300;
 constexpr uint32_t kCapacity = 32;
-constexpr uint32_t kIdleLimitMs = 10000;
+constexpr uint32_t kIdleLimitMs = 3000;
 constexpr uint32_t kPollMs = 20;
 
 void Record(const std::string& path, const std::string& line) {

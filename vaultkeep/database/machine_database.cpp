@@ -7,6 +7,7 @@
 #include "vaultkeep/database/preferences_file.h"
 #include "vaultkeep/database/reminder.h"
 #include "vaultkeep/database/title_data.h"
+#include "vaultkeep/desktop/message_queue.h"
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
@@ -16,6 +17,8 @@ const char* const kDefaultCategories[7] = {"Arcade", "Games", "Greetings", "Musi
 namespace {
 
 constexpr char kContentFolderName[] = "content";
+// What the reminder program is told through "reminderqueue".
+constexpr uint32_t kReminderReadPreferences = 1;
 constexpr char kVoidPreference[] = "_void";
 
 // Whether a request's category (its map's "categoryname" as a text) is the
@@ -106,9 +109,9 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     });
     preferences_->Write();
     if (remind) StartReminder();
-    // The message queue and the guide come with later issues: here code 1
-    // with an empty text is posted to "reminderqueue", and the guide reads
-    // its ping setting from the preferences again.
+    // The reminder program reads the preferences again.
+    TMessageQueue::PostText("reminderqueue", kReminderReadPreferences, "");
+    // The guide reading its ping setting again comes with the guide.
     return true;
   }
   TSupplement supplement(favorites_);
