@@ -57,6 +57,7 @@ KemResult AddInterfaceRow(void* context, const ClassDef& cls, const InterfaceDef
 
 KemResult GetClassForm(const ClassTable& table, const KemGuid* classId, uint32_t* instanceSize,
                        KemCreateProc* create, KemDestroyProc* destroy) {
+  if (!classId) return kKemNoClass;
   ClassFormSearch search;
   WalkClasses(table, classId, StoreClassForm, nullptr, &search);
   if (!search.found) return kKemNoClass;
@@ -88,6 +89,7 @@ KemResult GetClassInfo(const ClassTable& table, IKemBlockAllocator* allocator, C
 
 KemResult GetInterface(const ClassTable& table, void* instance, const KemGuid* classId, const KemGuid* iid,
                        void** out) {
+  if (!iid) return kKemNoInterface;
   InterfaceSearch search{iid};
   WalkClasses(table, classId, nullptr, FindInterface, &search);
   if (!search.creator) return kKemNoInterface;

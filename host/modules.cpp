@@ -394,6 +394,8 @@ void ModuleLoader::Teardown(Module& module) {
   // Clients the destroy procedures left registered go with the module's code.
   host_.services.notifications.ForgetOwner(&module);
   host_.glue.ForgetOpenStreamCallbacks();
+  // Providers point into the library that is going.
+  host_.services.titleMachine.providers = KemTitleMachineProviders{};
   if (module.library) platform::FreeLibrary(module.library);
   module.library = nullptr;
 }

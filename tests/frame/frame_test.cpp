@@ -147,6 +147,18 @@ TEST(ClassForm, AnUnknownClassGivesNoClassAndLeavesTheOutputs) {
   EXPECT_EQ(destroy, nullptr);
 }
 
+TEST(EntryPoints, NullIdsFindNothing) {
+  uint32_t size = 7;
+  KemCreateProc create = nullptr;
+  KemDestroyProc destroy = nullptr;
+  EXPECT_EQ(kem::GetClassForm(kTable, nullptr, &size, &create, &destroy), static_cast<KemResult>(0x80040005u));
+  EXPECT_EQ(size, 7u);
+  FakeInstance instance;
+  void* out = nullptr;
+  EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, nullptr, &out), static_cast<KemResult>(0x80040004u));
+  EXPECT_EQ(instance.self.refs, 1);
+}
+
 TEST(ClassInfo, OneUnknownRowPerClassThenItsInterfacesThenAZeroRow) {
   FakeAllocator allocator;
   kem::ClassInfoRow* rows = nullptr;

@@ -36,12 +36,16 @@ bool IdentityOf(IKemTitleMachine* titleMachine, IKemMovie* movie, uintptr_t* ide
 void Call(TVerbolCallback& callback, const KemValue* data) {
   TKemInterfaces* interfaces = Module().interfaces;
   if (!interfaces || !interfaces->player || !interfaces->scriptValues) return;
-  KemValue args[2] = {callback.scriptObject, data ? *data : KemValue{}};
   IKemMovie* movie = nullptr;
   if (interfaces->player->GetMovieAt(callback.movieIndex, &movie) != kKemOk || !movie) return;
   KemSymbol handler = 0;
   if (interfaces->scriptValues->ValueToSymbol(&callback.handler, &handler) == kKemOk) {
+    // The handler may unregister its own callback while it runs: the
+    // script object it gets is a reference of its own.
+    KemValue args[2] = {KemValue{}, data ? *data : KemValue{}};
+    CopyValue(callback.scriptObject, &args[0]);
     movie->CallHandler(handler, data ? 2 : 1, args, nullptr);
+    ReleaseValue(&args[0]);
   }
   movie->Release();
 }
@@ -133,8 +137,8 @@ void RegisterCallback(KemCallRecord* call, VaultkeepInstance* instance) {
   LogStringArgument(name.Text());
   TMap* callbacks = Module().callbacks;
   if (!callbacks || call->argCount < 3) return;
-  callbacks->Set(name, reinterpret_cast<uintptr_t>(
-                           new TVerbolCallback(call->args[1], call->args[2], ActiveMovieIndex(), name)));
+  auto* callback = new TVerbolCallback(call->args[1], call->args[2], ActiveMovieIndex(), name);
+  if (!callbacks->Set(name, reinterpret_cast<uintptr_t>(callback))) delete callback;
   if (name == "openstream") SetOpenStreamCallback(instance->openStreamCallback);
 }
 

@@ -35,6 +35,8 @@ void StartModule(IKemHostCallback* callback) {
   TVolumeControl::SetChangeCallback(&VolumeWatch);
   TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
+  module.offline = false;
+  module.streamOpenState = kStreamOpenIdle;
   module.firstStart = true;
   module.rootFolder = TString();
   GetMachineFolder(&module.rootFolder);
@@ -69,6 +71,12 @@ void EndModule() {
   // before the host interfaces.
   delete module.callbacks;
   module.callbacks = nullptr;
+  // The host must not call providers whose module is going.
+  if (module.interfaces && module.interfaces->titleMachine && module.providersHandedOver) {
+    const KemTitleMachineProviders none{};
+    module.interfaces->titleMachine->SetProviders(&none);
+    module.providersHandedOver = false;
+  }
   ReleaseProviders();
   delete module.interfaces;
   module.interfaces = nullptr;
@@ -99,16 +107,38 @@ KemResult KEM_CALL CreateVaultkeepInstance(void* record) {
   auto* instance = static_cast<VaultkeepInstance*>(record);
   instance->notificationClient = AskSelf<IKemNotificationClient>(instance, IID_IKemNotificationClient);
   instance->openStreamCallback = AskSelf<IKemOpenStreamCallback>(instance, IID_IKemOpenStreamCallback);
+  // Without its own two interfaces the instance could never be notified:
+  // it is not made.
+  if (!instance->notificationClient || !instance->openStreamCallback) {
+    KemReleaseAndClear(instance->notificationClient);
+    KemReleaseAndClear(instance->openStreamCallback);
+    return kKemOutOfMemory;
+  }
   if (Module().instanceCount++ == 0) {
-    StartModule(instance->header.callback);
-    RegisterForNotification(instance);
+    // Nothing may escape into the host: a start that runs out of memory
+    // is undone and reported.
+    try {
+      StartModule(instance->header.callback);
+      RegisterForNotification(instance);
+    } catch (...) {
+      Module().instanceCount = 0;
+      EndModule();
+      KemReleaseAndClear(instance->notificationClient);
+      KemReleaseAndClear(instance->openStreamCallback);
+      return kKemOutOfMemory;
+    }
   }
   return kKemOk;
 }
 
 KemResult KEM_CALL DestroyVaultkeepInstance(void* record) {
   auto* instance = static_cast<VaultkeepInstance*>(record);
-  if (--Module().instanceCount == 0) EndModule();
+  if (--Module().instanceCount == 0) {
+    try {
+      EndModule();
+    } catch (...) {
+    }
+  }
   KemReleaseAndClear(instance->notificationClient);
   KemReleaseAndClear(instance->openStreamCallback);
   return kKemOk;

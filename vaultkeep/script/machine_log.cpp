@@ -17,6 +17,8 @@ int32_t gArgumentCounter = 0;
 long NextArgument() { return static_cast<long>(++gArgumentCounter); }
 
 void WriteCallLine(const char* kind, const char* name) {
+  // Every call line starts the numbering again, written or not.
+  gArgumentCounter = 0;
   TMachineLogFile log;
   if (!log.IsOpen()) return;
   log.Write("---------------------------------------\n");
@@ -24,7 +26,6 @@ void WriteCallLine(const char* kind, const char* name) {
   const std::time_t now = std::time(nullptr);
   if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%c", local);
   log.Format("%s\n%s> %s\n", when, kind, name);
-  gArgumentCounter = 0;
 }
 
 }  // namespace

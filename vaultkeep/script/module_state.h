@@ -38,6 +38,8 @@ struct ModuleState {
   // The URL permission hook that was installed before the machine's.
   KemUrlHook previousUrlHook = nullptr;
   bool urlHookInstalled = false;
+  // Whether StartupZontrix handed the title machine the providers.
+  bool providersHandedOver = false;
   // "zontrixqueue", made by the first StartupZontrix.
   TMessageQueue* queue = nullptr;
   // The machine's volume setting and screen geometry, made at module start.

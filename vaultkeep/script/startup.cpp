@@ -52,6 +52,7 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   if (titleMachine) {
     const KemTitleMachineProviders providers = MachineProviders(authoring);
     titleMachine->SetProviders(&providers);
+    module.providersHandedOver = true;
   }
 
   // 5. At the first start the machine folder is where the movie says: the
