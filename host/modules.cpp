@@ -219,8 +219,10 @@ void ModuleLoader::LoadInto(Module& module) {
     r = module.getClassInfo(&host_.services.allocator, &rows);
   }
   if (r != kKemOk || !rows) throw ScriptError("DllGetClassInfo of \"" + name + "\" failed with " + Hex(r));
+  // Rows are read only inside the block the module allocated.
+  const size_t rowsInBlock = host_.services.allocator.SizeOf(rows) / sizeof(kem::ClassInfoRow);
   for (size_t i = 0;; ++i) {
-    if (i == kMaxClassRows) {
+    if (i == kMaxClassRows || i >= rowsInBlock) {
       host_.services.allocator.Free(rows);
       throw ScriptError("the class information of \"" + name + "\" has no closing row");
     }
@@ -517,7 +519,8 @@ Value ModuleLoader::ClassInfo(Module& module) {
   }
   if (r != kKemOk || !rows) return Value::Integer(r);
   Value list = Value::NewList();
-  for (size_t i = 0; i < kMaxClassRows; ++i) {
+  const size_t rowsInBlock = host_.services.allocator.SizeOf(rows) / sizeof(kem::ClassInfoRow);
+  for (size_t i = 0; i < kMaxClassRows && i < rowsInBlock; ++i) {
     const kem::ClassInfoRow& row = rows[i];
     if (IsZero(row.classId) && IsZero(row.interfaceId)) break;
     Value entry = Value::NewList();

@@ -81,10 +81,20 @@ void* KEM_CALL BlockAllocator::Allocate(uint32_t size) {
     --world_.failAllocations;
     return nullptr;
   }
-  return std::malloc(size ? size : 1);
+  void* block = std::malloc(size ? size : 1);
+  if (block) sizes_[block] = size;
+  return block;
 }
 
-void KEM_CALL BlockAllocator::Free(void* block) { std::free(block); }
+void KEM_CALL BlockAllocator::Free(void* block) {
+  sizes_.erase(block);
+  std::free(block);
+}
+
+uint32_t BlockAllocator::SizeOf(const void* block) const {
+  auto found = sizes_.find(block);
+  return found == sizes_.end() ? 0 : found->second;
+}
 
 // --- Type services ---
 
@@ -412,7 +422,7 @@ KemResult KEM_CALL PlayerServices::GetMovieAt(int32_t index, IKemMovie** out) {
 KemResult KEM_CALL PlayerServices::CallGlobalHandler(KemSymbol name, int32_t argCount, const KemValue* args,
                                                      KemValue* result) {
   const Value arguments = ArgumentList(argCount, args);
-  if (EqualNoCase(SymbolNameOf(name), "rect") && argCount == 4) {
+  if (EqualNoCase(SymbolNameOf(name), "rect") && argCount == 4 && arguments.items().size() == 4) {
     int32_t edges[4];
     bool numbers = true;
     for (int i = 0; i < 4; ++i) {

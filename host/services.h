@@ -4,6 +4,7 @@
 #ifndef HOST_SERVICES_H
 #define HOST_SERVICES_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,12 @@ class BlockAllocator : public Service<IKemBlockAllocator> {
   void* KEM_CALL Allocate(uint32_t size) override;
   void KEM_CALL Free(void* block) override;
 
+  // The size a live block was allocated with; 0 for anything else.
+  uint32_t SizeOf(const void* block) const;
+
  private:
   World& world_;
+  std::map<const void*, uint32_t> sizes_;
 };
 
 class TypeServices : public Service<IKemTypeServices> {
