@@ -165,7 +165,7 @@ bool TCategoryTable::MoveTitles(const TDataValueMap& what, const TDataValueMap& 
     sourceRow->Reload();
     targetRow->Reload();
     if (TDataSet* newRow = targetTitles->Row(newName)) newRow->RestoreTransient(transient);
-    // Playback sessions come with a later issue: here every session that
+    // Playback sessions come with the session work: here every session that
     // plays `oldCore` is to be pointed at the new row.
     TDataValueMap newWhere;
     newWhere.SetValue(TString(kTitleField), TDataValue::Text(newName));
