@@ -17,11 +17,12 @@
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"
+#include "tests/support/fresh_root.h"
 
 namespace queuetest {
 
 constexpr char kRoleVariable[] = "KEM_QUEUE_TEST_ROLE";
-constexpr char kRootVariable[] = "KEM_QUEUE_TEST_ROOT";
+constexpr const char* kRootVariable = kemtest::kParentRootVariable;
 
 // How long a child lingers at most when nobody ends it.
 constexpr uint32_t kChildLifetimeMs = 60000;
@@ -149,6 +150,8 @@ class FreshRootTest : public ::testing::Test {
   void SetUp() override {
     const char* previous = std::getenv("KEM_ROOT");
     previous_ = previous != nullptr ? previous : "";
+    // A child works in its parent's root (ChildRole takes it over).
+    if (std::getenv(kRoleVariable) != nullptr) return;
     root_ = platform::MakeFreshRoot();
     if (!root_.empty()) {
       ASSERT_TRUE(platform::UseRoot(root_));

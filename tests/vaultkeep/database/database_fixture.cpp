@@ -8,34 +8,12 @@
 #include "platform/files.h"
 #include "platform/host_support.h"
 #include "platform/ui.h"
+#include "tests/support/fresh_root.h"
 #include "vaultkeep/desktop/reg_store.h"
 
 namespace vk {
 namespace database_testing {
 namespace {
-
-std::string RootVariable() {
-  const char* root = std::getenv("KEM_ROOT");
-  return root ? root : "";
-}
-const std::string kRootAtStart = RootVariable();
-std::string g_root;
-
-// A fresh platform root for the whole process on POSIX (under Wine the
-// prefix is the root). The executable's other fixtures do the same; the
-// first environment to run makes the root and the others keep it.
-class FreshDatabaseRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (RootVariable() != kRootAtStart) return;
-    g_root = platform::MakeFreshRoot();
-    if (!g_root.empty()) platform::UseRoot(g_root);
-  }
-  void TearDown() override {
-    if (!g_root.empty()) platform::RemoveNativeTree(g_root);
-  }
-};
-const auto* const kFreshDatabaseRoot = ::testing::AddGlobalTestEnvironment(new FreshDatabaseRoot);
 
 void RemoveTree(const std::string& folder) {
   std::vector<std::string> files;

@@ -5,36 +5,11 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/host_support.h"
+#include "tests/support/fresh_root.h"
 
 namespace vk {
 namespace metadata_testing {
 namespace {
-
-// One fresh root for the test process on POSIX (under Wine the prefix is
-// the root and MakeFreshRoot gives ""). Other tests of this executable may
-// set one up too: whichever environment runs first makes it, and a later
-// one finds KEM_ROOT changed since start-up and leaves it alone, so every
-// test of the process sees the same root.
-const char* const kRootAtStart = std::getenv("KEM_ROOT");
-const std::string kRootAtStartText = kRootAtStart ? kRootAtStart : "";
-
-class MetadataRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* now = std::getenv("KEM_ROOT");
-    if ((now ? now : "") != kRootAtStartText) return;
-    root_ = platform::MakeFreshRoot();
-    if (!root_.empty()) platform::UseRoot(root_);
-  }
-  void TearDown() override {
-    if (!root_.empty()) platform::RemoveNativeTree(root_);
-  }
-
- private:
-  std::string root_;
-};
-const auto* const kMetadataRoot = ::testing::AddGlobalTestEnvironment(new MetadataRoot);
 
 void RemoveTree(const std::string& path) {
   if (!IsFolder(path)) {

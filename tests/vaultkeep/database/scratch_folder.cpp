@@ -8,37 +8,12 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/host_support.h"
+#include "tests/support/fresh_root.h"
 #include "vaultkeep/database/file_utils.h"
 
 namespace vk {
 namespace testing_support {
 namespace {
-
-std::string g_root;
-
-std::string RootVariable() {
-  const char* root = std::getenv("KEM_ROOT");
-  return root ? root : "";
-}
-const std::string kRootAtStart = RootVariable();
-
-// A fresh root for the whole process (POSIX); under Wine the prefix is the
-// root and MakeFreshRoot gives "". Other fixtures of this executable set
-// one up the same way: the first environment to run makes it, a later one
-// finds KEM_ROOT changed since start-up and keeps it.
-class FreshRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (RootVariable() != kRootAtStart) return;
-    g_root = platform::MakeFreshRoot();
-    if (!g_root.empty()) platform::UseRoot(g_root);
-  }
-  void TearDown() override {
-    if (!g_root.empty()) platform::RemoveNativeTree(g_root);
-  }
-};
-const auto* const kFreshRoot = ::testing::AddGlobalTestEnvironment(new FreshRoot);
 
 struct Listed {
   std::string name;
@@ -76,7 +51,7 @@ void DescribeInto(const std::string& folder, const std::string& prefix, std::vec
 
 }  // namespace
 
-std::string NativeRoot() { return RootVariable() != kRootAtStart ? RootVariable() : std::string(); }
+std::string NativeRoot() { return kemtest::kFreshRoot->root(); }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
   FILE* file = platform::OpenFile(path.c_str(), "wb");
