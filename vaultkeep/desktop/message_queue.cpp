@@ -170,35 +170,54 @@ TMessageQueue::~TMessageQueue() {
   delete server_;
 }
 
+bool BlockMessageWaiting(TServerMap* server) {
+  const Header header = ReadHeader(server->view);
+  return CheckServerHeader(server, header) && header.count > 0;
+}
+
+bool BlockReceive(TServerMap* server, uint32_t* code, void* data, uint32_t* length) {
+  const Header header = ReadHeader(server->view);
+  if (!CheckServerHeader(server, header) || header.count == 0) return false;
+  const uint32_t size = server->messageSize;
+  unsigned char* first = Slot(server->view, 0, size);
+  const uint32_t slotLength = Get32(first + 4);
+  if (slotLength > size) {
+    WriteSizeWords(server);
+    EmptyBlock(server);
+    return false;
+  }
+  *code = Get32(first);
+  *length = slotLength;
+  std::memcpy(data, first + kSlotHeaderSize, slotLength);
+  const uint32_t remaining = header.count - 1;
+  std::memmove(first, Slot(server->view, 1, size), static_cast<size_t>(remaining) * (size + kSlotHeaderSize));
+  Put32(server->view + kCountOffset, remaining);
+  return true;
+}
+
+bool BlockPost(TMQData* client, uint32_t code, const void* data, uint32_t length) {
+  const Header header = ReadHeader(client->view);
+  if (!FitsMapping(header, client->viewSize) || header.count >= header.capacity || length > header.messageSize) {
+    return false;
+  }
+  unsigned char* slot = Slot(client->view, header.count, header.messageSize);
+  Put32(slot, code);
+  Put32(slot + 4, length);
+  if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
+  Put32(client->view + kCountOffset, header.count + 1);
+  return true;
+}
+
 bool TMessageQueue::AnyMessageWaiting() {
   if (server_ == nullptr || !server_->Lock()) return false;
-  const Header header = ReadHeader(server_->view);
-  const bool waiting = CheckServerHeader(server_, header) && header.count > 0;
+  const bool waiting = BlockMessageWaiting(server_);
   server_->Unlock();
   return waiting;
 }
 
 bool TMessageQueue::Receive(uint32_t* code, void* data, uint32_t* length) {
   if (server_ == nullptr || !server_->Lock()) return false;
-  const Header header = ReadHeader(server_->view);
-  bool taken = false;
-  if (CheckServerHeader(server_, header) && header.count > 0) {
-    const uint32_t size = server_->messageSize;
-    unsigned char* first = Slot(server_->view, 0, size);
-    const uint32_t slotLength = Get32(first + 4);
-    if (slotLength > size) {
-      WriteSizeWords(server_);
-      EmptyBlock(server_);
-    } else {
-      *code = Get32(first);
-      *length = slotLength;
-      std::memcpy(data, first + kSlotHeaderSize, slotLength);
-      const uint32_t remaining = header.count - 1;
-      std::memmove(first, Slot(server_->view, 1, size), static_cast<size_t>(remaining) * (size + kSlotHeaderSize));
-      Put32(server_->view + kCountOffset, remaining);
-      taken = true;
-    }
-  }
+  const bool taken = BlockReceive(server_, code, data, length);
   server_->Unlock();
   return taken;
 }
@@ -207,16 +226,7 @@ bool TMessageQueue::Post(const char* name, uint32_t code, const void* data, uint
   if (name == nullptr) return false;
   TClientMap client;
   if (!client.Open(name) || !client.Lock()) return false;
-  const Header header = ReadHeader(client.view);
-  bool stored = false;
-  if (FitsMapping(header, client.viewSize) && header.count < header.capacity && length <= header.messageSize) {
-    unsigned char* slot = Slot(client.view, header.count, header.messageSize);
-    Put32(slot, code);
-    Put32(slot + 4, length);
-    if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
-    Put32(client.view + kCountOffset, header.count + 1);
-    stored = true;
-  }
+  const bool stored = BlockPost(&client, code, data, length);
   client.Unlock();
   return stored;
 }

@@ -80,6 +80,18 @@ class TClientMap : public TMQData {
   bool Open(const char* name);
 };
 
+// The block operations on a view that is mapped already and locked by the
+// caller; the queue's methods run them under the lock. They check what
+// they read as described above, so they are safe over any bytes of the
+// view's size.
+// Whether a message waits in the owner's block (a damaged block is
+// emptied).
+bool BlockMessageWaiting(TServerMap* server);
+// Takes the oldest message from the owner's block, as Receive does.
+bool BlockReceive(TServerMap* server, uint32_t* code, void* data, uint32_t* length);
+// Stores a message through a poster's view, as Post does.
+bool BlockPost(TMQData* client, uint32_t code, const void* data, uint32_t length);
+
 class TMessageQueue {
  public:
   // Creates (or opens, when another process made them) the queue's mutex
