@@ -196,6 +196,8 @@ bool BlockReceive(TServerMap* server, uint32_t* code, void* data, uint32_t* leng
 }
 
 bool BlockPost(TMQData* client, uint32_t code, const void* data, uint32_t length) {
+  // A first word below the header's size maps too little to hold one.
+  if (client->viewSize < kHeaderSize) return false;
   const Header header = ReadHeader(client->view);
   if (!FitsMapping(header, client->viewSize) || header.count >= header.capacity || length > header.messageSize) {
     return false;
