@@ -1,7 +1,6 @@
 #include "vaultkeep/desktop/reg_store.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "vaultkeep/desktop/settings.h"
@@ -102,7 +101,9 @@ bool SetNumber(const RegKey& key, int32_t n) {
 bool GetNumber(const RegKey& key, int32_t* n) {
   TString text;
   if (!GetText(key, &text)) return false;
-  *n = static_cast<int32_t>(std::strtol(text.Text(), nullptr, 10));
+  // strtol's long is 64 bits wide natively: a number beyond the 32-bit
+  // limits would wrap there and saturate on Win32.
+  *n = text.NumberValue();
   return true;
 }
 

@@ -47,8 +47,9 @@ bool SetText(const RegKey& key, const char* text);
 bool GetText(const RegKey& key, TString* text);
 // Numbers are kept as their decimal text.
 bool SetNumber(const RegKey& key, int32_t n);
-// The leading decimal number of the text (0 when it has none); false only
-// when there is no value.
+// The leading decimal number of the text by strtol's rules for a 32-bit
+// long (0 when it has none, the nearest limit beyond the 32-bit range);
+// false only when there is no value.
 bool GetNumber(const RegKey& key, int32_t* n);
 
 // Visits a key's subkeys from the last index to the first, so a caller may
