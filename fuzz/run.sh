@@ -5,7 +5,7 @@
 # (default 1). The working corpus is build/fuzz/corpus/TARGET, seeded from
 # the kept inputs in fuzz/corpus/TARGET; what the fuzzer finds lands in
 # build/fuzz/findings/TARGET, and each worker's log in build/fuzz/logs/.
-# fuzz/TARGET.dict, when there is one, is the fuzzer's dictionary.
+# The targets over tag files use the dictionary fuzz/tags.dict.
 #   fuzz/run.sh --merge TARGET   minimizes the working corpus into
 #                                fuzz/corpus/TARGET (-merge=1).
 set -euo pipefail
@@ -36,7 +36,9 @@ logs=$root/build/fuzz/logs/$target
 mkdir -p "$kept" "$work" "$findings" "$logs"
 
 flags=(-artifact_prefix="$findings/")
-[[ -f $root/fuzz/$target.dict ]] && flags+=(-dict="$root/fuzz/$target.dict")
+case $target in
+  tag_reader | tag_files | preferences_file) flags+=(-dict="$root/fuzz/tags.dict") ;;
+esac
 
 if [[ $merge -eq 1 ]]; then
   # The kept inputs stay (found faults among them); the working corpus
