@@ -31,9 +31,9 @@ std::string PaddedPosition(int64_t position) {
 uintptr_t PositionWord(int32_t position) { return static_cast<uintptr_t>(static_cast<uint32_t>(position)); }
 int32_t PositionOf(uintptr_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word)); }
 
-// The non-empty pieces of a positions file, trimmed, in file order: split
-// at "/" when the text holds one, else at ",".
-std::vector<std::string> Pieces(const char* text, int32_t length) {
+}  // namespace
+
+std::vector<std::string> ListedRowNames(const char* text, int32_t length) {
   std::vector<std::string> pieces;
   const char* end = text + length;
   const char separator = std::memchr(text, '/', static_cast<size_t>(length)) ? '/' : ',';
@@ -55,8 +55,6 @@ std::vector<std::string> Pieces(const char* text, int32_t length) {
   }
   return pieces;
 }
-
-}  // namespace
 
 bool TPositionMap::Get(const TString& name, int32_t* position) const {
   uintptr_t word = 0;
@@ -95,7 +93,7 @@ void TPositionManager::Rescan() {
   int32_t matched = 0;
   TFileBytes bytes;
   if (bytes.Read(FilePath())) {
-    for (const std::string& piece : Pieces(bytes.Data(), bytes.Length())) {
+    for (const std::string& piece : ListedRowNames(bytes.Data(), bytes.Length())) {
       ++listed;
       const TString listedName(piece.c_str());
       if (positions_.Lookup(listedName, nullptr)) positions_.Put(listedName, ++matched);

@@ -10,6 +10,7 @@
 #define VAULTKEEP_DATABASE_POSITION_MANAGER_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "vaultkeep/core/tmap.h"
@@ -35,6 +36,12 @@ class TReversePositionMap : public TMap {
  private:
   static void DeleteName(uintptr_t name);
 };
+
+// The row names a positions file's text lists, in file order: the text
+// split at "/" when it holds one, else at ","; each piece trimmed of tab,
+// line feed, carriage return and blank and cut at a zero byte; empty
+// pieces dropped.
+std::vector<std::string> ListedRowNames(const char* text, int32_t length);
 
 class TPositionManager {
  public:
