@@ -38,6 +38,8 @@ mkdir -p "$kept" "$work" "$findings" "$logs"
 flags=(-artifact_prefix="$findings/")
 case $target in
   tag_reader | tag_files | preferences_file) flags+=(-dict="$root/fuzz/tags.dict") ;;
+  # Longer than the text stream's read-ahead of 4096 bytes.
+  text_file) flags+=(-max_len=12000) ;;
 esac
 
 if [[ $merge -eq 1 ]]; then
