@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs one fuzz target.
 #   fuzz/run.sh TARGET [RUNS [WORKERS]] [-- LIBFUZZER_FLAGS...]
-# RUNS executions in all (default 1000000), spread over WORKERS processes
-# (default 1). The working corpus is build/fuzz/corpus/TARGET, seeded from
+# RUNS executions in all (default 1000000; -1 for no limit, with a
+# -max_total_time flag), spread over WORKERS processes (default 1). The working corpus is build/fuzz/corpus/TARGET, seeded from
 # the kept inputs in fuzz/corpus/TARGET; what the fuzzer finds lands in
 # build/fuzz/findings/TARGET, and each worker's log in build/fuzz/logs/.
 # The targets over tag files use the dictionary fuzz/tags.dict.
 #   fuzz/run.sh --merge TARGET   minimizes the working corpus into
 #                                fuzz/corpus/TARGET (-merge=1).
+#   fuzz/run.sh --replay TARGET  runs the kept inputs once under the
+#                                sanitizers and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-merge=0
-if [[ ${1:-} == --merge ]]; then
-  merge=1
-  shift
-fi
-target=${1:?usage: fuzz/run.sh [--merge] TARGET [RUNS [WORKERS]] [-- FLAGS...]}
+mode=fuzz
+case ${1:-} in
+  --merge) mode=merge; shift ;;
+  --replay) mode=replay; shift ;;
+esac
+target=${1:?usage: fuzz/run.sh [--merge | --replay] TARGET [RUNS [WORKERS]] [-- FLAGS...]}
 shift
 runs=1000000
 workers=1
@@ -42,10 +44,13 @@ case $target in
   text_file) flags+=(-max_len=12000) ;;
 esac
 
-if [[ $merge -eq 1 ]]; then
+if [[ $mode == merge ]]; then
   # The kept inputs stay (found faults among them); the working corpus
   # adds only what covers more.
   exec "$program" "${flags[@]}" -merge=1 "$kept" "$work" "$@"
+fi
+if [[ $mode == replay ]]; then
+  exec "$program" "${flags[@]}" -runs=0 "$@" "$kept"
 fi
 
 # Workers write their logs (fuzz-N.log) into the folder they start in.
@@ -54,6 +59,7 @@ if [[ $workers -le 1 ]]; then
   exec "$program" "${flags[@]}" -runs="$runs" -print_final_stats=1 "$@" "$work" "$kept"
 fi
 # libFuzzer's -runs counts per job: each job gets an equal share.
-per=$(( (runs + workers - 1) / workers ))
+per=-1
+[[ $runs -ge 0 ]] && per=$(( (runs + workers - 1) / workers ))
 exec "$program" "${flags[@]}" -jobs="$workers" -workers="$workers" -runs="$per" -print_final_stats=1 "$@" \
   "$work" "$kept"
