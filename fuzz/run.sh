@@ -46,8 +46,9 @@ esac
 
 if [[ $mode == merge ]]; then
   # The kept inputs stay (found faults among them); the working corpus
-  # adds only what covers more.
-  exec "$program" "${flags[@]}" -merge=1 "$kept" "$work" "$@"
+  # adds only what reaches more edges (hit counts left out, so the kept
+  # corpus stays a few dozen files).
+  exec "$program" "${flags[@]}" -merge=1 -use_counters=0 "$kept" "$work" "$@"
 fi
 if [[ $mode == replay ]]; then
   exec "$program" "${flags[@]}" -runs=0 "$@" "$kept"
