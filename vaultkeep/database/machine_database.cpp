@@ -3,11 +3,11 @@
 #include <new>
 
 #include "platform/files.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/preferences_file.h"
 #include "vaultkeep/database/reminder.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/desktop/message_queue.h"
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
@@ -17,8 +17,6 @@ const char* const kDefaultCategories[7] = {"Arcade", "Games", "Greetings", "Musi
 namespace {
 
 constexpr char kContentFolderName[] = "content";
-// What the reminder program is told through "reminderqueue".
-constexpr uint32_t kReminderReadPreferences = 1;
 constexpr char kVoidPreference[] = "_void";
 
 // Whether a request's category (its map's "categoryname" as a text) is the
@@ -110,7 +108,7 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     preferences_->Write();
     if (remind) StartReminder();
     // The reminder program reads the preferences again.
-    TMessageQueue::PostText("reminderqueue", kReminderReadPreferences, "");
+    mq::TMessageQueue::PostText(mq::kReminderQueueName, mq::kReminderReadPreferences, "");
     // The guide reading its ping setting again comes with the guide.
     return true;
   }

@@ -33,7 +33,7 @@ void StartModule(IKemHostCallback* callback) {
   module.volumeChanged = false;
   module.lastThrottleTime = 0;
   TVolumeControl::SetChangeCallback(&VolumeWatch);
-  TMessageQueue::RemoveStaleQueues();
+  mq::TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
   module.offline = false;
   module.streamOpenState = kStreamOpenIdle;

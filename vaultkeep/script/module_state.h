@@ -9,7 +9,7 @@
 #include "vaultkeep/core/kem_interfaces.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 namespace vk {
 
@@ -41,7 +41,7 @@ struct ModuleState {
   // Whether StartupZontrix handed the title machine the providers.
   bool providersHandedOver = false;
   // "zontrixqueue", made by the first StartupZontrix.
-  TMessageQueue* queue = nullptr;
+  mq::TMessageQueue* queue = nullptr;
   // The machine's volume setting and screen geometry, made at module start.
   TVolumeControl* volumeControl = nullptr;
   // The speaker volume last known: set by "setwavevolume" and by the volume

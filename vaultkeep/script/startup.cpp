@@ -15,9 +15,6 @@ namespace vk {
 
 namespace {
 
-constexpr uint32_t kQueueMessageSize = 300;
-constexpr uint32_t kQueueCapacity = 32;
-
 int32_t KEM_CALL MachineUrlHook(const char* domain, const char* address) {
   try {
     return UrlPermission(domain ? domain : "", address ? address : "");
@@ -77,8 +74,8 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   // 8. The machine's message queue, after clearing away the registrations
   //    of queues whose owners died.
   if (!module.queue) {
-    TMessageQueue::RemoveStaleQueues();
-    module.queue = new TMessageQueue("zontrixqueue", kQueueMessageSize, kQueueCapacity);
+    mq::TMessageQueue::RemoveStaleQueues();
+    module.queue = new mq::TMessageQueue(mq::kMachineQueueName);
   }
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
-#include "vaultkeep/desktop/message_queue.h"
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -21,10 +21,6 @@ struct CommandCall {
 
 using Command = void (*)(const CommandCall& c);
 
-// The queue message code of a guide request.
-constexpr uint32_t kGuideMessage = 2;
-// The queue message code that makes the machine fire "eject".
-constexpr uint32_t kEjectMessage = 5;
 // "GetMonitorBoundsList" reports at most this many monitors.
 constexpr int32_t kMonitorSlots = 8;
 // "throttlecredits" keeps its calls this many seconds apart, at a cost of
@@ -33,7 +29,7 @@ constexpr int64_t kThrottleSeconds = 5;
 
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
 
-void Eject(const CommandCall&) { TMessageQueue::PostText(kMachineQueueName, kEjectMessage, ""); }
+void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
 
 void GetMonitorBoundsList(const CommandCall& c) {
   platform::ScreenRect rects[kMonitorSlots];
@@ -105,14 +101,14 @@ const CommandEntry kCommands[] = {
 
 }  // namespace
 
-int32_t PeekGuidePending(TMessageQueue* queue) {
+int32_t PeekGuidePending(mq::TMessageQueue* queue) {
   if (!queue || !queue->AnyMessageWaiting()) return 0;
-  unsigned char data[kMachineQueueMessageSize];
+  unsigned char data[mq::kMessageSize];
   uint32_t code = 0;
   uint32_t length = 0;
   if (!queue->Receive(&code, data, &length)) return 0;
-  TMessageQueue::Post(kMachineQueueName, code, data, length);
-  return code == kGuideMessage ? 1 : 0;
+  mq::TMessageQueue::Post(mq::kMachineQueueName, code, data, length);
+  return code == mq::kShowGuide ? 1 : 0;
 }
 
 void ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
