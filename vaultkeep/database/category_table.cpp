@@ -7,7 +7,6 @@
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/folder_names.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/script/module_state.h"
 
 namespace vk {
 namespace {
@@ -26,11 +25,11 @@ bool IsMoviesTable(const TString& table) { return CompareNoCase(table.Text(), "m
 bool IsCategoriesTable(const TString& table) { return CompareNoCase(table.Text(), "categories") == 0; }
 bool IsPreferencesTable(const TString& table) { return CompareNoCase(table.Text(), "preferences") == 0; }
 
-TCategoryTable::TCategoryTable(const TString& contentFolder)
-    : TTable(contentFolder, "categories", kCategoryField, false), filter_(0) {}
+TCategoryTable::TCategoryTable(const TString& contentFolder, TDatabaseEnvironment& environment)
+    : TTable(contentFolder, "categories", kCategoryField, false, environment), filter_(0) {}
 
 TDataSet* TCategoryTable::CreateRow(const TString& folder) {
-  return new (std::nothrow) TCategoryData(folder, !Module().categoriesOnly);
+  return new (std::nothrow) TCategoryData(folder, !Environment().CategoriesOnly(), Environment());
 }
 
 bool TCategoryTable::SetField(TString& rowKey, const TString& field, TDataValue& value, TSupplement* supplement) {

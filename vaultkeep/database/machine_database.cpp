@@ -8,7 +8,6 @@
 #include "vaultkeep/database/preferences_file.h"
 #include "vaultkeep/database/reminder.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/script/module_state.h"
 
 namespace vk {
 
@@ -50,8 +49,9 @@ TString TextField(const TDataValueMap& map, const char* field) {
 
 }  // namespace
 
-TMachineDatabase::TMachineDatabase(const TString& machineFolder)
-    : categories_(new TCategoryTable(machineFolder + TString(kContentFolderName) + TString("\\"))),
+TMachineDatabase::TMachineDatabase(const TString& machineFolder, TDatabaseEnvironment& environment)
+    : environment_(environment),
+      categories_(new TCategoryTable(machineFolder + TString(kContentFolderName) + TString("\\"), environment)),
       preferences_(new TPreferenceData(machineFolder)),
       machineFolder_(machineFolder),
       favorites_(new TFavoritesManager(machineFolder, preferences_)) {}
@@ -65,7 +65,7 @@ TMachineDatabase::~TMachineDatabase() {
 void TMachineDatabase::Rescan() {
   categories_->Rescan();
   preferences_->Read();
-  if (!Module().categoriesOnly) favorites_->LoadFavorites(this);
+  if (!environment_.CategoriesOnly()) favorites_->LoadFavorites(this);
 }
 
 bool TMachineDatabase::LoadCategory(const TString& name) { return categories_->LoadRow(name); }
@@ -191,9 +191,11 @@ bool MakeContentFolders(const TString& machineFolder) {
   return true;
 }
 
-TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder) {
+TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder,
+                                      TDatabaseEnvironment& environment) {
   MakeContentFolders(machineFolder);
-  TMachineDatabase* database = existing ? existing : new (std::nothrow) TMachineDatabase(machineFolder);
+  TMachineDatabase* database =
+      existing ? existing : new (std::nothrow) TMachineDatabase(machineFolder, environment);
   if (database) database->Rescan();
   return database;
 }

@@ -23,7 +23,7 @@ Interface* AskSelf(VaultkeepInstance* instance, const KemGuid& iid) {
 
 void StartModule(IKemHostCallback* callback) {
   ModuleState& module = Module();
-  module.glueAvailable = BindGlue(callback);
+  BindGlue(callback);
   module.desktopAgent = KemQuery<IKemDesktopAgent>(callback, IID_IKemDesktopAgent);
   platform::SetDesktopAgent(module.desktopAgent);
   LoadSettings();
@@ -96,7 +96,6 @@ void EndModule() {
     module.previousUrlHook = nullptr;
   }
   ReleaseGlue();
-  module.glueAvailable = false;
   platform::SetDesktopAgent(nullptr);
   KemReleaseAndClear(module.desktopAgent);
 }

@@ -23,8 +23,6 @@ constexpr int32_t kStreamOpenDone = 2;
 
 struct ModuleState {
   int32_t instanceCount = 0;
-  // Whether the glue companion was bound at module start.
-  bool glueAvailable = false;
   TKemInterfaces* interfaces = nullptr;
   // Callback name to TVerbolCallback (owned).
   TMap* callbacks = nullptr;
@@ -56,12 +54,9 @@ struct ModuleState {
   TString rootFolder;
   // Cleared by the first StartupZontrix.
   bool firstStart = true;
-  // The machine database (owned), made by the first StartupZontrix.
+  // The machine database (owned), made by the first StartupZontrix in the
+  // machine's environment (machine_environment.h).
   TMachineDatabase* database = nullptr;
-  // Categories-only mode: category rows without title tables, rescans
-  // without favorites. Set by the save-information method before it opens
-  // the database; never cleared in the life of the process.
-  bool categoriesOnly = false;
 };
 
 ModuleState& Module();
