@@ -76,9 +76,8 @@ void GetWaveVolume(const CommandCall& c) {
   c.utils.MakeIntegerValue(static_cast<int32_t>(level), &c.call->result);
 }
 
-// The commands in the order they are tried. Those whose work belongs to
-// other parts of the machine and has not been built yet do nothing, as an
-// unknown name does.
+// The commands in the order they are tried; a null command's work is not
+// built.
 struct CommandEntry {
   const char* name;
   Command run;
@@ -111,15 +110,17 @@ int32_t PeekGuidePending(mq::TMessageQueue* queue) {
   return code == mq::kShowGuide ? 1 : 0;
 }
 
-void ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
+KemResult ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
   TTypeUtils utils(Module().interfaces);
   std::unique_ptr<TDataValueMap> args(utils.ArgMap(*call, 1));
   const TDataValue name = args->GetValue("zxcommand");
   for (const CommandEntry& command : kCommands) {
     if (CompareNoCase(name.TextValue().Text(), command.name) != 0) continue;
-    if (command.run) command.run(CommandCall{call, utils, *args});
-    return;
+    if (!command.run) return kKemNotImplemented;
+    command.run(CommandCall{call, utils, *args});
+    return kKemOk;
   }
+  return kKemOk;
 }
 
 }  // namespace vk

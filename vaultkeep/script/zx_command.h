@@ -15,7 +15,9 @@ class TMessageQueue;
 namespace vk {
 
 
-void ZxCommand(KemCallRecord* call, VaultkeepInstance* instance);
+// 0, or kKemNotImplemented (the result untouched) for a command whose work
+// is not built.
+KemResult ZxCommand(KemCallRecord* call, VaultkeepInstance* instance);
 
 // The answer of "IsGuidePending": when a message waits in the machine's
 // queue, the oldest is taken and posted again to "zontrixqueue" (so it
