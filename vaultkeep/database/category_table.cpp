@@ -158,14 +158,9 @@ bool TCategoryTable::MoveTitles(const TDataValueMap& what, const TDataValueMap& 
     if (TFavoritesManager* favorites = supplement ? supplement->GetFavorites() : nullptr) {
       favorites->RenameTitle(source, title, target, newName);
     }
-    // The core the playing sessions hold; it goes with the source's reload.
-    const TTitleCore* oldCore = titleRow->GetTitleCore();
-    (void)oldCore;
     sourceRow->Reload();
     targetRow->Reload();
     if (TDataSet* newRow = targetTitles->Row(newName)) newRow->RestoreTransient(transient);
-    // Playback sessions come with the session work: here every session that
-    // plays `oldCore` is to be pointed at the new row.
     TDataValueMap newWhere;
     newWhere.SetValue(TString(kTitleField), TDataValue::Text(newName));
     {

@@ -109,7 +109,6 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     if (remind) StartReminder();
     // The reminder program reads the preferences again.
     mq::TMessageQueue::PostText(mq::kReminderQueueName, mq::kReminderReadPreferences, "");
-    // The guide reading its ping setting again comes with the guide.
     return true;
   }
   TSupplement supplement(favorites_);

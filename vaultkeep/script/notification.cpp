@@ -75,7 +75,7 @@ void HandleQueuedMessage() {
       FireCallback("eject");
       break;
     default:
-      // 7 (the guide starts again) comes with the guide.
+      // Other codes, the guide's restart among them, are not acted on.
       break;
   }
   if (results.Count() > 0) FireCallbackWithList("message", results);
@@ -92,7 +92,6 @@ bool HostIsOnline() {
 
 void PeriodicNotification() {
   ModuleState& module = Module();
-  // The current session's tempo comes back with sessions.
   if (platform::ForegroundBelongsToOtherProcess()) platform::SleepMilliseconds(kBackgroundSleepMs);
   if (module.offline) {
     FireCallback("openstream", TDataValueMap());
@@ -103,7 +102,6 @@ void PeriodicNotification() {
     module.volumeChanged = false;
   }
   if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
-  // The guide's turn and the sessions' stream status come with them.
   HandleQueuedMessage();
 }
 
@@ -111,8 +109,6 @@ void StreamOpening(const char*) {
   ModuleState& module = Module();
   if (module.streamOpenState != kStreamOpenIdle) return;
   module.streamOpenState = kStreamOpenChecking;
-  // A session's local copy of the address answers first; sessions come
-  // later.
   if (!HostIsOnline()) {
     const int32_t answer = platform::MessageBox(GetRemoteText("showofflinedialog").Text(), "",
                                                 platform::kMbYesNo);
@@ -123,7 +119,6 @@ void StreamOpening(const char*) {
 
 int32_t UrlPermission(const char* domain, const char* address) {
   if (CompareNoCase(UrlDomain(TString(address)).Text(), SiteName().Text()) == 0) return 1;
-  // The current session's title domains come with sessions.
   KemUrlHook previous = Module().previousUrlHook;
   return previous ? previous(domain, address) : 0;
 }

@@ -4,10 +4,10 @@
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
-#include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/saving/glue.h"
 #include "vaultkeep/script/dispatch.h"
 #include "vaultkeep/script/machine_environment.h"
+#include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/notification.h"
 #include "vaultkeep/script/providers.h"
@@ -68,11 +68,11 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   // 6. The content folders and the database. Without a machine folder
   //    there is nowhere to keep them: "content" would land at the root of
   //    the drive.
-  if (module.rootFolder.Length() > 0) module.database = OpenMachineDatabase(module.database, module.rootFolder, MachineEnvironment());
+  if (module.rootFolder.Length() > 0) {
+    module.database = OpenMachineDatabase(module.database, module.rootFolder, MachineEnvironment());
+  }
 
-  // 7. The guide (InitGuide), which also registers its temporary title:
-  //    comes with the guide scheduler.
-  // 8. The machine's message queue, after clearing away the registrations
+  // 7. The machine's message queue, after clearing away the registrations
   //    of queues whose owners died.
   if (!module.queue) {
     mq::TMessageQueue::RemoveStaleQueues();

@@ -23,9 +23,11 @@ using Command = void (*)(const CommandCall& c);
 
 // "GetMonitorBoundsList" reports at most this many monitors.
 constexpr int32_t kMonitorSlots = 8;
-// "throttlecredits" keeps its calls this many seconds apart, at a cost of
-// at most this many milliseconds of sleep.
-constexpr int64_t kThrottleSeconds = 5;
+// "throttlecredits" slows calls that come less than this many seconds
+// after the last one...
+constexpr int64_t kThrottleSpacingSeconds = 5;
+// ...by sleeping this many milliseconds less the seconds that passed.
+constexpr int64_t kThrottleSleepMs = 5;
 
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
 
@@ -55,7 +57,7 @@ void ThrottleCredits(const CommandCall&) {
   const int64_t now = platform::CalendarTime();
   int64_t passed = now - module.lastThrottleTime;
   if (passed < 0) passed = 0;
-  if (passed < kThrottleSeconds) platform::SleepMilliseconds(static_cast<uint32_t>(kThrottleSeconds - passed));
+  if (passed < kThrottleSpacingSeconds) platform::SleepMilliseconds(static_cast<uint32_t>(kThrottleSleepMs - passed));
   module.lastThrottleTime = now;
 }
 
