@@ -1,6 +1,7 @@
 #include "vaultkeep/script/instance.h"
 
 #include "platform/desktop_agent.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/desktop/settings.h"

@@ -9,7 +9,10 @@
 #include "vaultkeep/core/kem_interfaces.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
-#include "queue/message_queue.h"
+
+namespace mq {
+class TMessageQueue;
+}
 
 namespace vk {
 

@@ -1,5 +1,6 @@
 #include "vaultkeep/script/startup.h"
 
+#include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/machine_database.h"
