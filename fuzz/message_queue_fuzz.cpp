@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 namespace {
 
@@ -69,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool modelled = startEmpty;
   std::deque<Message> model;
 
-  BorrowedView<vk::TServerMap> owner(block.data(), total);
+  BorrowedView<mq::TServerMap> owner(block.data(), total);
   owner.map.messageSize = messageSize;
   owner.map.capacity = capacity;
 
   for (int step = 0; step < 64 && in.Left() > 0; ++step) {
     switch (in.Byte() % 4) {
       case 0: {
-        const bool waiting = vk::BlockMessageWaiting(&owner.map);
+        const bool waiting = mq::BlockMessageWaiting(&owner.map);
         if (modelled) Require(waiting == !model.empty(), "a message waits when one was posted");
         break;
       }
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<unsigned char[]> buffer(new unsigned char[messageSize == 0 ? 1 : messageSize]);
         uint32_t code = 0;
         uint32_t length = 0;
-        const bool taken = vk::BlockReceive(&owner.map, &code, buffer.get(), &length);
+        const bool taken = mq::BlockReceive(&owner.map, &code, buffer.get(), &length);
         if (taken) Require(length <= messageSize, "a message fits the message size");
         if (modelled) {
           Require(taken == !model.empty(), "a posted message is received");
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(view.get(), block.data(), mapped);
         bool stored = false;
         {
-          BorrowedView<vk::TClientMap> poster(view.get(), mapped);
-          stored = vk::BlockPost(&poster.map, code, bytes.data(), static_cast<uint32_t>(bytes.size()));
+          BorrowedView<mq::TClientMap> poster(view.get(), mapped);
+          stored = mq::BlockPost(&poster.map, code, bytes.data(), static_cast<uint32_t>(bytes.size()));
         }
         std::memcpy(block.data(), view.get(), mapped);
         if (modelled) {
