@@ -4,8 +4,10 @@
 // a message waits and takes one, a poster maps the block as it would
 // (as many bytes as the block's first word says) and stores one, or a
 // rogue process overwrites some bytes. Every view is a buffer of exactly
-// the bytes mapped, so a read or write past it is caught. Until the block
-// is first damaged by hand, the messages must come out as they went in.
+// the bytes mapped, so a read or write past it is caught. After each of
+// its operations the owner has the block in its own shape again, and until
+// the block is first damaged by hand, the messages come out as they went
+// in.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   owner.map.capacity = capacity;
 
   for (int step = 0; step < 64 && in.Left() > 0; ++step) {
-    switch (in.Byte() % 4) {
+    const uint8_t operation = in.Byte() % 4;
+    const bool ownerStep = operation <= 1;
+    switch (operation) {
       case 0: {
         const bool waiting = mq::BlockMessageWaiting(&owner.map);
         if (modelled) Require(waiting == !model.empty(), "a message waits when one was posted");
@@ -131,9 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     const uint32_t count = Get32(&block[8]);
-    if (Get32(&block[12]) == capacity && Get32(&block[16]) == messageSize && Get32(&block[0]) == total) {
-      if (modelled) Require(count == model.size(), "the count is the number of messages waiting");
-    }
+    const bool shaped =
+        Get32(&block[0]) == total && Get32(&block[12]) == capacity && Get32(&block[16]) == messageSize;
+    // The owner repairs what it finds damaged: after its own operations
+    // the block has its shape again.
+    if (ownerStep) Require(shaped && count <= capacity, "the owner leaves a block of its own shape");
+    if (shaped && modelled) Require(count == model.size(), "the count is the number of messages waiting");
   }
   return 0;
 }
