@@ -298,11 +298,24 @@ bool OpenOrCreate(RegHandle parent, const char* path, bool create, RegHandle* ou
   *out = 0;
   std::vector<std::string> names;
   if (!SplitKeyPath(path, &names)) return false;
-  Operation op(create && !names.empty());
+  {
+    // As on Windows, opening a key that is there only reads: no write lock,
+    // so a writer in another process holds up nobody who opens keys.
+    Operation read(false);
+    int64_t id = 0;
+    if (!read.ok() || !read.Key(parent, &id)) return false;
+    if (read.Walk(id, names, false, &id)) {
+      *out = read.registry().NewHandle(id);
+      return true;
+    }
+    if (!create || GetLastErrorValue() != kErrFileNotFound) return false;
+  }
+  // Some key on the path must be made (unless another process has made it
+  // meanwhile, which the walk finds).
+  Operation write(true);
   int64_t id = 0;
-  if (!op.ok() || !op.Key(parent, &id) || !op.Walk(id, names, create, &id)) return false;
-  if (create && !names.empty() && !op.Commit()) return false;
-  *out = op.registry().NewHandle(id);
+  if (!write.ok() || !write.Key(parent, &id) || !write.Walk(id, names, true, &id) || !write.Commit()) return false;
+  *out = write.registry().NewHandle(id);
   return true;
 }
 
