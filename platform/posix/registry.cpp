@@ -132,6 +132,17 @@ class Registry {
 
   sqlite3* db() const { return db_; }
 
+  // Closes the connection; the next operation opens a new one. Handles
+  // are forgotten with it. A copy made by fork() leaves the connection to
+  // the process that opened it.
+  void Disconnect() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ && pid_ == getpid()) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    handles_.clear();
+  }
+
   // Runs a statement without results, waiting out another process's lock.
   static bool Exec(sqlite3* db, const char* sql) {
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -182,10 +193,22 @@ class Registry {
   RegHandle next_ = 0x1000;
 };
 
+Registry* gRegistry = nullptr;
+
+// Never destroyed, so that a use after the library's end still finds it.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // lives until the process ends
+  static Registry* registry = gRegistry = new Registry;
   return *registry;
 }
+
+// The connection ends with the library that opened it: this destructor
+// runs when a module is unloaded (and when a program ends), so a host that
+// loads and unloads a module keeps no connection of it.
+struct ConnectionEnd {
+  ~ConnectionEnd() {
+    if (gRegistry) gRegistry->Disconnect();
+  }
+} gConnectionEnd;
 
 // One operation: the lock, the connection and a transaction that commits
 // when the operation says so and rolls back otherwise.
