@@ -1,27 +1,70 @@
-// What a module's platform layer holds ends with the module: a host that
-// loads, uses and unloads a module again and again keeps no descriptor of
-// it (its registry connection, its named objects' files).
+// Nothing a module starts or opens outlives it: a program whose handle is
+// closed while it runs goes on with nothing of the starter's waiting for
+// it (no thread, no child to collect), and a host that loads, uses and
+// unloads a module again and again keeps no descriptor of it (its registry
+// connection, its named objects' files).
 #include <dirent.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/library.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "tests/platform/platform_test_support.h"
+#include "tests/platform/queue_objects_child.h"
 
 namespace {
 
-size_t OpenDescriptors() {
+constexpr char kChildTest[] = "QueueObjectsChild.DISABLED_Run";
+
+// The entries of a /proc folder of this process (its threads, its open
+// descriptors).
+size_t EntriesIn(const char* folder) {
   size_t count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (const dirent* entry = readdir(fds)) {
+  if (DIR* entries = opendir(folder)) {
+    while (const dirent* entry = readdir(entries)) {
       if (entry->d_name[0] != '.') ++count;
     }
-    closedir(fds);
+    closedir(entries);
   }
-  return count - 1;  // the listing's own
+  return count;
+}
+
+size_t ThreadCount() { return EntriesIn("/proc/self/task"); }
+size_t OpenDescriptors() { return EntriesIn("/proc/self/fd") - 1; }  // less the listing's own
+
+// True when this process has no child at all, ended or running.
+bool HasNoChild() {
+  int status = 0;
+  return waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+class ClosedProgramTest : public queuetest::FreshRootTest {};
+
+TEST_F(ClosedProgramTest, AProgramClosedWhileRunningGoesOnAndLeavesNothingBehind) {
+  const std::string mark = "kemtest-closed-program-mark";  // no drive: the role's fields split at ':'
+  ASSERT_TRUE(HasNoChild());
+  const size_t threads = ThreadCount();
+  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "mark-later:300:" + mark);
+  ASSERT_NE(child, 0u);
+  platform::CloseProcess(child);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_TRUE(HasNoChild());
+
+  // It was not ended by the close: it makes its mark.
+  bool marked = false;
+  for (uint32_t waited = 0; !marked && waited < queuetest::kChildPatienceMs; waited += 20) {
+    marked = platform::Exists(mark.c_str());
+    if (!marked) platform::SleepMilliseconds(20);
+  }
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(HasNoChild());
 }
 
 using UsePlatformFn = int (*)(const char* key, const char* object);
@@ -40,8 +83,9 @@ class ModuleEndTest : public kemtest::RegistryTest {
 };
 
 TEST_F(ModuleEndTest, LoadingAndUnloadingAModuleKeepsNoDescriptorOfIt) {
-  // The first cycle may leave what the process keeps once (the database
-  // library's own state), not what the module made.
+  // The database library keeps one descriptor of a closed connection for
+  // reuse while this process's own connection holds its lock on the file:
+  // one cycle first, so that it is counted in both figures.
   Cycle();
   const size_t before = OpenDescriptors();
   for (int cycle = 0; cycle < 40; ++cycle) Cycle();
