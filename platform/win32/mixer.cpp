@@ -39,12 +39,17 @@ HINSTANCE ThisModule() {
   return module;
 }
 
-// Registers the window class on the first call in the process. A class
-// left registered by an earlier load of this module at the same address is
-// the same class.
+// The window class lives while a window of it does: the first open
+// registers it and the last close unregisters it, so that no window
+// procedure of this module stays registered once the module is unloaded
+// (Windows does not unregister a library's classes for it). A class left
+// registered by an earlier load at the same address is the same class.
+int gClassUsers = 0;
+bool gClassRegistered = false;
+
 void RegisterWindowClass(HINSTANCE instance) {
-  static bool registered = false;
-  if (registered) return;
+  ++gClassUsers;
+  if (gClassRegistered) return;
   WNDCLASSA windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = &VolumeWindowProc;
@@ -52,7 +57,13 @@ void RegisterWindowClass(HINSTANCE instance) {
   windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOWFRAME + 1));
   windowClass.lpszClassName = kWindowClass;
-  registered = ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  gClassRegistered = ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void UnregisterWindowClass() {
+  if (gClassUsers == 0 || --gClassUsers > 0 || !gClassRegistered) return;
+  ::UnregisterClassA(kWindowClass, ThisModule());
+  gClassRegistered = false;
 }
 
 void OpenDevice(SystemMixer* mixer) {
@@ -143,6 +154,7 @@ void CloseSystemMixer(SystemMixer* mixer) {
   if (!mixer) return;
   if (mixer->mixer) ::mixerClose(mixer->mixer);
   if (mixer->window) ::DestroyWindow(mixer->window);
+  UnregisterWindowClass();
   delete mixer;
 }
 

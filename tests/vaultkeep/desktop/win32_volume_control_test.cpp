@@ -56,6 +56,25 @@ TEST_F(Win32MixerWithoutDevice, TheSystemMixerHandleFindsNoLine) {
   platform::CloseMixer(platform::OpenMixer(nullptr, nullptr));
 }
 
+// The window class of the mixer's notification window goes with the last
+// mixer, so an unloaded module leaves no window procedure registered.
+TEST(Win32VolumeControl, TheWindowClassLivesWhileAMixerIsOpen) {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);  // the platform layer is linked into this program
+  WNDCLASSA found{};
+  ASSERT_FALSE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  const platform::MixerHandle first = platform::OpenMixer(nullptr, nullptr);
+  const platform::MixerHandle second = platform::OpenMixer(nullptr, nullptr);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(first);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(second);
+  EXPECT_FALSE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  // A later mixer registers it again.
+  const platform::MixerHandle again = platform::OpenMixer(nullptr, nullptr);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(again);
+}
+
 TEST(Win32VolumeControl, TheSystemScreenGivesTheWorkAreaFirst) {
   TVolumeControl volume;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
