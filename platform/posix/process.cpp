@@ -142,11 +142,6 @@ void CloseAllBut(int keepA, int keepB) {
 
 // The waiter: starts the program, reports on it and collects it.
 [[noreturn]] void RunWaiter(const Launch& launch) {
-  struct sigaction ignore;
-  std::memset(&ignore, 0, sizeof ignore);
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, nullptr);  // a caller that has gone must not end the waiter early
-
   Started started{-1, 0};
   int execFds[2] = {-1, -1};
   if (pipe2(execFds, O_CLOEXEC) != 0) {
@@ -164,6 +159,12 @@ void CloseAllBut(int keepA, int keepB) {
     _exit(127);
   }
   if (pid < 0) started.error = errno;
+  // A caller that has gone must not end the waiter early. (Set after the
+  // fork: an ignored signal would stay ignored in the program.)
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
   close(execFds[1]);
   // The waiter holds none of the caller's files (their locks, pipes and
   // terminal) for the program's lifetime.
