@@ -4,6 +4,7 @@
 // unloads a module again and again keeps no descriptor of it (its registry
 // connection, its named objects' files).
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,23 @@ TEST_F(ClosedProgramTest, AProgramClosedWhileRunningGoesOnAndLeavesNothingBehind
   }
   EXPECT_TRUE(marked);
   EXPECT_TRUE(HasNoChild());
+}
+
+// The program is started as by the caller itself: with the signal
+// dispositions the caller has, however its waiter treats them.
+TEST(PosixStartedProgram, DISABLED_HasTheDefaultSigpipe) {
+  struct sigaction current;
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
+  EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST_F(ClosedProgramTest, TheProgramKeepsTheCallersSignalDispositions) {
+  struct sigaction current;
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
+  ASSERT_EQ(current.sa_handler, SIG_DFL);
+  platform::ProcessHandle child = queuetest::StartChild("PosixStartedProgram.DISABLED_HasTheDefaultSigpipe", "-");
+  ASSERT_NE(child, 0u);
+  EXPECT_EQ(queuetest::FinishChild(child), 0u);
 }
 
 using UsePlatformFn = int (*)(const char* key, const char* object);
