@@ -1,6 +1,7 @@
 // Nothing a module starts or opens outlives it: a program whose handle is
 // closed while it runs goes on with nothing of the starter's waiting for
-// it (no thread, no child to collect), and a host that loads, uses and
+// it (no thread, no child to collect; the waiter that collects it leaves
+// the program as the caller started it), and a host that loads, uses and
 // unloads a module again and again keeps no descriptor of it (its registry
 // connection, its named objects' files).
 #include <dirent.h>
