@@ -91,10 +91,10 @@ uint32_t ExitCodeOf(const Child& child) {
 
 // Reads or writes a whole record, going on after signals; false when the
 // other end has gone or failed.
-bool ReadAll(int fd, void* data, size_t size) {
-  auto* bytes = static_cast<char*>(data);
+template <typename Transfer, typename Byte>
+bool Whole(Transfer transfer, int fd, Byte* bytes, size_t size) {
   while (size > 0) {
-    const ssize_t n = read(fd, bytes, size);
+    const ssize_t n = transfer(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -103,16 +103,10 @@ bool ReadAll(int fd, void* data, size_t size) {
   return true;
 }
 
+bool ReadAll(int fd, void* data, size_t size) { return Whole(read, fd, static_cast<char*>(data), size); }
+
 bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return Whole(write, fd, static_cast<const char*>(data), size);
 }
 
 // Everything the forked copies need, made before the fork.
