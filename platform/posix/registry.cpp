@@ -113,8 +113,10 @@ class Registry {
       return Fail(kErrRegistryIoFailed);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // A database already set up is only read: a new connection takes no
+    // write lock either.
     if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
-        !Exec(db, "BEGIN IMMEDIATE") || !Exec(db, kSchema) || !Exec(db, "COMMIT")) {
+        (!HasHiveRoots(db) && (!Exec(db, "BEGIN IMMEDIATE") || !Exec(db, kSchema) || !Exec(db, "COMMIT")))) {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }
@@ -141,6 +143,12 @@ class Registry {
     db_ = nullptr;
     path_.clear();
     handles_.clear();
+  }
+
+  // Whether the database holds the keys table with the two hive roots.
+  static bool HasHiveRoots(sqlite3* db) {
+    Statement s(db, "SELECT count(*) FROM keys WHERE id IN (1, 2)");
+    return s.ok() && s.Step() == SQLITE_ROW && s.Int(0) == 2;
   }
 
   // Runs a statement without results, waiting out another process's lock.

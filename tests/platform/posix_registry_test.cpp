@@ -104,8 +104,16 @@ TEST_F(PosixRegistryTest, OpeningAnExistingKeyTakesNoWriteLock) {
     EXPECT_TRUE(platform::RegOpenKey(key_, path, &key)) << path;
     platform::RegCloseKey(key);
   }
-  std::string value;
-  EXPECT_FALSE(platform::RegGetDefaultText(key_, &value));  // a read: it has none
+  // A new connection to the database (after a visit to another root)
+  // only reads too.
+  const std::string other = platform::MakeFreshRoot();
+  ASSERT_TRUE(platform::UseRoot(other));
+  EXPECT_FALSE(platform::RegOpenKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key));
+  ASSERT_TRUE(platform::UseRoot(root_));
+  platform::RemoveNativeTree(other);
+  EXPECT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, (keyPath_ + "\\there").c_str(), &key));
+  platform::RegCloseKey(key);
+  EXPECT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
 }
