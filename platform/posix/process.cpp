@@ -6,8 +6,9 @@
 // after the handle is closed: a module that starts a program and is then
 // unloaded leaves no thread, timer or zombie behind.
 //
-//   caller --fork--> I --fork--> waiter --fork--> program (execve)
-//              |     I exits at once; the caller reaps it before returning.
+//   caller --vfork--> I --raw fork--> waiter --vfork--> program (execve)
+//   I exits at once (the caller reaps it); only the waiter copies the
+//   caller's memory, and the program borrows the waiter's until its execve.
 //
 // The caller and the waiter speak over a socket pair: the waiter sends the
 // program's pid and the error of its execve (0 when it runs), later how the
@@ -16,14 +17,15 @@
 // closes its end of the socket (closing the handle, or the caller's own
 // end); then it reaps the program and exits.
 //
-// Between fork and exit the forked copies call only async-signal-safe
-// functions: the caller may have other threads.
+// The copies make system calls only: the caller may have other threads, so
+// the waiter's copy of the C library's locks may be held by nobody.
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -118,64 +120,48 @@ struct Launch {
   int outputFd;  // the write end of the output pipe, or -1
 };
 
-// Closes every descriptor from 3 up except `keepA` and `keepB`.
-void CloseAllBut(int keepA, int keepB) {
-  if (keepA > keepB) {
-    const int swap = keepA;
-    keepA = keepB;
-    keepB = swap;
-  }
-  unsigned int from = 3;
-  for (const int keep : {keepA, keepB}) {
-    if (keep < static_cast<int>(from)) continue;
-    if (static_cast<unsigned int>(keep) > from) close_range(from, static_cast<unsigned int>(keep) - 1, 0);
-    from = static_cast<unsigned int>(keep) + 1;
-  }
-  close_range(from, ~0u, 0);
+// Closes every descriptor from 3 up except `keep`.
+void CloseAllBut(int keep) {
+  if (keep > 3) close_range(3, static_cast<unsigned int>(keep) - 1, 0);
+  close_range(keep >= 3 ? static_cast<unsigned int>(keep) + 1 : 3u, ~0u, 0);
 }
 
 // The waiter: starts the program, reports on it and collects it.
 [[noreturn]] void RunWaiter(const Launch& launch) {
   Started started{-1, 0};
-  int execFds[2] = {-1, -1};
-  if (pipe2(execFds, O_CLOEXEC) != 0) {
-    started.error = errno;
-    WriteAll(launch.socketFd, &started, sizeof started);
-    _exit(1);
-  }
-  const pid_t pid = fork();
+  // The program borrows the waiter's memory until its execve (vfork): a
+  // failed one leaves its error here.
+  volatile int execError = 0;
+  const pid_t pid = vfork();
   if (pid == 0) {
     // dup2 onto 1 clears close-on-exec for the program's copy only.
     if (launch.outputFd >= 0) dup2(launch.outputFd, 1);
     execve(launch.path, launch.argv, launch.envp);
-    const int error = errno;
-    WriteAll(execFds[1], &error, sizeof error);
+    execError = errno;
     _exit(127);
   }
-  if (pid < 0) started.error = errno;
+  if (pid < 0) {
+    started.error = errno;
+  } else {
+    started.pid = static_cast<int32_t>(pid);
+    started.error = execError;
+  }
   // A caller that has gone must not end the waiter early. (Set after the
-  // fork: an ignored signal would stay ignored in the program.)
+  // start: an ignored signal would stay ignored in the program.)
   struct sigaction ignore;
   std::memset(&ignore, 0, sizeof ignore);
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
-  close(execFds[1]);
   // The waiter holds none of the caller's files (their locks, pipes and
   // terminal) for the program's lifetime.
-  CloseAllBut(launch.socketFd, execFds[0]);
+  CloseAllBut(launch.socketFd);
   const int nullFd = open("/dev/null", O_RDWR);
   if (nullFd >= 0) {
     for (int fd = 0; fd < 3; ++fd) {
-      if (fd != nullFd && fd != launch.socketFd && fd != execFds[0]) dup2(nullFd, fd);
+      if (fd != nullFd && fd != launch.socketFd) dup2(nullFd, fd);
     }
     if (nullFd > 2) close(nullFd);
   }
-  if (pid > 0) {
-    int error = 0;
-    if (ReadAll(execFds[0], &error, sizeof error)) started.error = error;  // end of file: it runs
-    started.pid = static_cast<int32_t>(pid);
-  }
-  close(execFds[0]);
   WriteAll(launch.socketFd, &started, sizeof started);
   if (pid < 0) _exit(1);
 
@@ -198,6 +184,21 @@ void CloseAllBut(int keepA, int keepB) {
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
   _exit(0);
+}
+
+// Makes the waiter through a short-lived intermediate and gives the
+// intermediate's pid (-1 on failure). The intermediate borrows the caller's
+// memory (vfork) for the one call that copies it into the waiter; that raw
+// fork runs no fork handlers, so the waiter, like the program it starts
+// with vfork, makes only system calls.
+pid_t StartWaiter(const Launch& launch) {
+  const pid_t intermediate = vfork();
+  if (intermediate == 0) {
+    const long waiter = syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+    if (waiter == 0) RunWaiter(launch);
+    _exit(waiter < 0 ? 1 : 0);
+  }
+  return intermediate;
 }
 
 uint64_t NowMs() {
@@ -260,12 +261,7 @@ bool StartNativeProcess(const std::string& nativePath, const std::vector<std::st
     return false;
   }
   const Launch launch{nativePath.c_str(), argv.data(), envp.data(), socketFds[1], pipeFds[1]};
-  const pid_t first = fork();
-  if (first == 0) {
-    const pid_t waiter = fork();
-    if (waiter == 0) RunWaiter(launch);
-    _exit(waiter < 0 ? 1 : 0);
-  }
+  const pid_t first = StartWaiter(launch);
   const int forkError = errno;
   close(socketFds[1]);
   if (pipeFds[1] >= 0) close(pipeFds[1]);
