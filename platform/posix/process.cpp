@@ -17,8 +17,9 @@
 // closes its end of the socket (closing the handle, or the caller's own
 // end); then it reaps the program and exits.
 //
-// The copies make system calls only: the caller may have other threads, so
-// the waiter's copy of the C library's locks may be held by nobody.
+// The copies make system calls only: the caller may have other threads,
+// and a lock of the C library that one of them held when the waiter was
+// copied stays taken in the copy.
 #include "platform/process.h"
 
 #include <fcntl.h>
