@@ -1,5 +1,7 @@
 #include "sandbox/folders.h"
 
+#include <string>
+
 #include "platform/files.h"
 #include "sandbox/errors.h"
 #include "sandbox/media_path.h"
@@ -13,21 +15,6 @@ constexpr int kUniqueFolderAttempts = 100;
 
 void SetOsError(uint32_t* osError) {
   if (osError) *osError = platform::LastError();
-}
-
-// Whether a component of the path is "..", which would climb out of
-// whatever the text begins with.
-bool ClimbsUp(std::string_view path) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (part.size() >= 2 && part.find_first_not_of('.') == std::string_view::npos) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 struct CacheFolder {
@@ -57,7 +44,10 @@ int32_t CreateFolders(std::string_view path, std::optional<std::string_view> roo
   const bool countOnly = *count == kCountOnly;
   *count = 0;
   if (path.empty()) return kErrEmptyFolder;
-  if (root && (!HasPrefixIgnoringCase(path, *root) || ClimbsUp(path))) return kErrOutsideRoot;
+  // A ".." (also "...", ".. ") would climb out of whatever the path begins with.
+  if (root && (!HasPrefixIgnoringCase(path, *root) || path.find("..") != std::string_view::npos)) {
+    return kErrOutsideRoot;
+  }
   const size_t first = path.find('\\');
   if (first == std::string_view::npos) return kErrNoBackslash;
   bool missing = false;

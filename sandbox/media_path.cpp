@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sandbox/errors.h"
+#include "sandbox/little_endian.h"
 
 namespace sandbox {
 
@@ -16,15 +17,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
-}
-
-void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
 size_t PathLength(const MediaPath& record) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sandbox/errors.h"
+#include "sandbox/little_endian.h"
 #include "sandbox/path_scrambler.h"
 #include "sandbox/random.h"
 #include "sandbox/siphash.h"
@@ -31,15 +32,6 @@ constexpr size_t kOuterIndexAt = 20;
 constexpr size_t kInnerAreaAt = 24;
 constexpr size_t kInnerIndexAt = 60;
 constexpr size_t kRecordAt = 64;
-
-void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 int NibbleOf(char c) {
   for (int i = 0; i < 16; ++i) {
