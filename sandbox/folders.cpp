@@ -45,7 +45,7 @@ int32_t CreateFolders(std::string_view path, std::optional<std::string_view> roo
   *count = 0;
   if (path.empty()) return kErrEmptyFolder;
   // A ".." (also "...", ".. ") would climb out of whatever the path begins with.
-  if (root && (!HasPrefixIgnoringCase(path, *root) || path.find("..") != std::string_view::npos)) {
+  if (root && (root->empty() || !HasPrefixIgnoringCase(path, *root) || path.find("..") != std::string_view::npos)) {
     return kErrOutsideRoot;
   }
   const size_t first = path.find('\\');

@@ -33,9 +33,9 @@ int32_t GetCacheFolder(std::string* path, uint32_t* osError = nullptr);
 // first (the text after the last '\' is not a folder); with *count equal
 // to kCountOnly it only counts, taking every folder after the first missing
 // one as missing too. *count gives the number made (or to make). Codes:
-// -158 empty path; -246 when a root is named and the path does not begin
-// with it or holds ".." (which could climb out of it); -247 no '\'; -309 a
-// part exists as a file; -250 a folder could not be made.
+// -158 empty path; -246 when a root is named and is empty, or the path
+// does not begin with it or holds ".." (which could climb out of it); -247
+// no '\'; -309 a part exists as a file; -250 a folder could not be made.
 int32_t CreateFolders(std::string_view path, std::optional<std::string_view> root, int32_t* count,
                       uint32_t* osError = nullptr);
 

@@ -184,7 +184,8 @@ int32_t CombinePathArguments(const DecodedPath* folder, const DecodedPath* relat
     result.placeFlags &= static_cast<uint8_t>(~kInMediaFolder);
     if (!bothObscured) result.valid = 0;
   }
-  if (root && HasPrefixIgnoringCase(full, *root)) {
+  // An empty root contains nothing: an unknown root never grants writing.
+  if (root && !root->empty() && HasPrefixIgnoringCase(full, *root)) {
     result.placeFlags |= kInsideRoot;
     result.writeGrant |= kGranted | kGrantedThisRun;
   } else {

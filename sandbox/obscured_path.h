@@ -88,10 +88,11 @@ int32_t DecodePathText(std::string_view text, const PathKeys& keys, DecodedPath*
 // relative record only when both were obscured and name the same path
 // (case ignored), else the four flag bytes start at 0. The result is
 // rechecked; in a media folder it gets kInMediaFolder and both read grants,
-// elsewhere it is valid only when both arguments were obscured; inside
-// `root` it gets kInsideRoot and both write grants. Codes: -300 / -301 for
-// a missing argument, -302 for a missing result, -303 when the joined path
-// and its terminator exceed 260 bytes.
+// elsewhere it is valid only when both arguments were obscured; inside a
+// non-empty `root` it gets kInsideRoot and both write grants (an empty
+// root contains nothing). Codes: -300 / -301 for a missing argument, -302
+// for a missing result, -303 when the joined path and its terminator
+// exceed 260 bytes.
 int32_t CombinePathArguments(const DecodedPath* folder, const DecodedPath* relative,
                              std::optional<std::string_view> root, bool allowEmptyName, MediaPath* out);
 

@@ -110,6 +110,7 @@ TEST_F(SandboxFolders, CreateFoldersRefusesBadPathsWithoutMakingAnything) {
   const Case cases[] = {
       {"empty", "", std::nullopt, kErrEmptyFolder},
       {"outside the root", "C:\\elsewhere\\new\\", base_, kErrOutsideRoot},
+      {"an empty root", "C:\\elsewhere\\new\\", std::string(), kErrOutsideRoot},
       {"climbing out of the root", base_ + "..\\..\\escaped\\", base_, kErrOutsideRoot},
       {"climbing with dots and a blank", base_ + ".. \\escaped\\", base_, kErrOutsideRoot},
       {"no backslash", "nothing", std::nullopt, kErrNoBackslash},

@@ -79,6 +79,15 @@ TEST(ResolvePath, EmptyNamesOnlyWhenAllowed) {
   EXPECT_EQ(record.placeFlags, kInMediaFolder);  // no root named
 }
 
+TEST(ResolvePath, AnEmptyRootGrantsNoWriting) {
+  const PathKeys keys = Keys(0x10, kFrame);
+  MediaPath record;
+  ASSERT_EQ(ResolvePathArguments("C:\\Data\\zkpMedia\\", "a.jpg", keys, "", false, &record), kOk);
+  EXPECT_EQ(record.valid, 1);
+  EXPECT_EQ(record.placeFlags, kInMediaFolder);
+  EXPECT_EQ(record.writeGrant, 0);
+}
+
 TEST(ResolvePath, ObscuredArgumentsKeepTheirGrantsOnlyAsAPair) {
   const PathKeys keys = Keys(0x20, kFrame);
   const std::string file = Obscured("C:\\Users\\bob\\a.jpg", 3, 1, keys);
