@@ -33,11 +33,19 @@ constexpr size_t kInnerAreaAt = 24;
 constexpr size_t kInnerIndexAt = 60;
 constexpr size_t kRecordAt = 64;
 
-int NibbleOf(char c) {
-  for (int i = 0; i < 16; ++i) {
-    if (kHexAlphabet[i] == c) return i;
+// The nibble each character stands for, -1 for characters outside the
+// hex alphabet.
+struct ReverseAlphabet {
+  int8_t nibble[256];
+  ReverseAlphabet() {
+    for (int8_t& entry : nibble) entry = -1;
+    for (int i = 0; i < 16; ++i) nibble[static_cast<uint8_t>(kHexAlphabet[i])] = static_cast<int8_t>(i);
   }
-  return -1;
+};
+
+int NibbleOf(char c) {
+  static const ReverseAlphabet reverse;
+  return reverse.nibble[static_cast<uint8_t>(c)];
 }
 
 uint32_t CheckOf(std::string_view body, const PathKeys& keys) {
