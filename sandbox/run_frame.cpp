@@ -1,6 +1,7 @@
 #include "sandbox/run_frame.h"
 
 #include "sandbox/errors.h"
+#include "sandbox/hub_cells.h"
 #include "sandbox/random.h"
 
 namespace sandbox {
@@ -11,6 +12,19 @@ constexpr int32_t kErrHubWrongValue = -327;
 constexpr int32_t kErrHubNullCell = -329;
 
 }  // namespace
+
+uint32_t HubCellMask(uint32_t operation) {
+  switch (operation) {
+    case kHubPublish:
+      return kHubPublishMask;
+    case kHubFetch:
+      return kHubFetchMask;
+    case kHubChallenge:
+      return kHubChallengeMask;
+    default:
+      return 0;
+  }
+}
 
 uint32_t DrawRunFrame() {
   Reseed(kSeedRunFrame);
@@ -63,6 +77,20 @@ int32_t HubState::Fetch(uint32_t* cell) const {
   if (!hasSharedFrame_) return kErrHubNoSharedFrame;
   *cell = sharedFrame_;
   return kOk;
+}
+
+int32_t HubState::HandleCellOperation(uint32_t operation, uint32_t reference, const uint32_t* expected) {
+  const uint32_t mask = HubCellMask(operation);
+  if (mask == 0 || (operation == kHubChallenge) != (expected != nullptr)) return kErrHubUnknown;
+  if (operation == kHubChallenge && reference == mask) return kErrHubNullCell;
+  CellAccess access;
+  if (reference == mask || !access.Open(reference, mask)) return kErrHubUnknown;
+  if (operation == kHubPublish) {
+    Publish(*access.cell());
+    return kOk;
+  }
+  if (operation == kHubFetch) return Fetch(access.cell());
+  return AnswerChallenge(access.cell(), *expected);
 }
 
 }  // namespace sandbox

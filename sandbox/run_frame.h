@@ -26,10 +26,16 @@ constexpr uint32_t kHubAskForSpace = 0x19f4b62eu;
 constexpr uint32_t kHubPublishMask = 0x2a61d3b5u;
 constexpr uint32_t kHubFetchMask = 0x74c0985eu;
 constexpr uint32_t kHubChallengeMask = 0x0fd2a617u;
+// The hub's code for an unknown operation or a reference to no cell.
+constexpr int32_t kErrHubUnknown = -49;
 // Bits 27, 14 and 3 of an answer: 1, 0, 1. Bit 31 is always clear, so an
 // answer never reads as an error code.
 constexpr uint32_t kHubAnswerMask = (1u << 27) | (1u << 14) | (1u << 3);
 constexpr uint32_t kHubAnswerPattern = (1u << 27) | (1u << 3);
+
+// The mask of an operation's cell reference; 0 for the operation without
+// a cell (asking for space) and for unknown ones.
+uint32_t HubCellMask(uint32_t operation);
 
 // A fresh 22-bit run frame.
 uint32_t DrawRunFrame();
@@ -71,6 +77,13 @@ class HubState {
   }
   // Writes the published frame into the cell; -267 when none was.
   int32_t Fetch(uint32_t* cell) const;
+
+  // Runs a publish, fetch or challenge (`expected` given) on the offered
+  // cell that `reference` designates for that operation (hub_cells.h):
+  // -49 for another operation or a number that designates no offered cell
+  // (touching nothing), -329 for a challenge with the null reference (the
+  // bare mask); else as the operations above.
+  int32_t HandleCellOperation(uint32_t operation, uint32_t reference, const uint32_t* expected);
 
  private:
   uint32_t sharedFrame_ = 0;
