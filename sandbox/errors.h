@@ -28,6 +28,9 @@ enum SandboxError : int32_t {
   kErrHubArguments = -56,          // the hub call's arguments cannot be made
   kErrHubCall = -58,               // the hub call failed
   kErrHubNoSharedFrame = -267,     // nothing was published to fetch
+  kErrHubUnknown = -49,            // unknown hub operation, or no such cell
+  kErrHubWrongValue = -327,        // the challenged cell holds another value
+  kErrHubNullCell = -329,          // a challenge without a cell
   kErrMissingFolderArg = -300,
   kErrMissingRelativeArg = -301,
   kErrMissingResult = -302,

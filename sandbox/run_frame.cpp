@@ -6,13 +6,6 @@
 
 namespace sandbox {
 
-namespace {
-
-constexpr int32_t kErrHubWrongValue = -327;
-constexpr int32_t kErrHubNullCell = -329;
-
-}  // namespace
-
 uint32_t HubCellMask(uint32_t operation) {
   switch (operation) {
     case kHubPublish:

@@ -26,8 +26,6 @@ constexpr uint32_t kHubAskForSpace = 0x19f4b62eu;
 constexpr uint32_t kHubPublishMask = 0x2a61d3b5u;
 constexpr uint32_t kHubFetchMask = 0x74c0985eu;
 constexpr uint32_t kHubChallengeMask = 0x0fd2a617u;
-// The hub's code for an unknown operation or a reference to no cell.
-constexpr int32_t kErrHubUnknown = -49;
 // Bits 27, 14 and 3 of an answer: 1, 0, 1. Bit 31 is always clear, so an
 // answer never reads as an error code.
 constexpr uint32_t kHubAnswerMask = (1u << 27) | (1u << 14) | (1u << 3);

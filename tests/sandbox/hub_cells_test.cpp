@@ -51,7 +51,7 @@ TEST(HubCells, TheHandlerRefusesNumbersThatNameNoCell) {
   const uint32_t expected = 3;
   EXPECT_EQ(state.HandleCellOperation(kHubFetch, 0x1234, nullptr), kErrHubUnknown);
   EXPECT_EQ(state.HandleCellOperation(kHubChallenge, 0x1234, &expected), kErrHubUnknown);
-  EXPECT_EQ(state.HandleCellOperation(kHubChallenge, kHubChallengeMask, &expected), -329);
+  EXPECT_EQ(state.HandleCellOperation(kHubChallenge, kHubChallengeMask, &expected), kErrHubNullCell);
   EXPECT_EQ(state.HandleCellOperation(0x777, 0x1234, nullptr), kErrHubUnknown);
   OfferedCell offered(3);
   EXPECT_EQ(state.HandleCellOperation(kHubAskForSpace, offered.Reference(0), nullptr), kErrHubUnknown);

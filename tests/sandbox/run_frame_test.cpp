@@ -34,7 +34,7 @@ class FakeHub : public HubCaller {
     } else if (operation == kHubFetch) {
       *result = state.Fetch(cell);
     } else {
-      *result = -49;
+      *result = kErrHubUnknown;
     }
     return kOk;
   }
@@ -56,9 +56,9 @@ TEST(RunFrame, AnswersOfTheGenuineHubShowThePattern) {
     EXPECT_EQ(cell ^ static_cast<uint32_t>(answer), 0x12345678u + i);
   }
   uint32_t cell = 5;
-  EXPECT_EQ(HubState::AnswerChallenge(&cell, 6), -327);
+  EXPECT_EQ(HubState::AnswerChallenge(&cell, 6), kErrHubWrongValue);
   EXPECT_EQ(cell, 5u);
-  EXPECT_EQ(HubState::AnswerChallenge(nullptr, 6), -329);
+  EXPECT_EQ(HubState::AnswerChallenge(nullptr, 6), kErrHubNullCell);
 }
 
 TEST(RunFrame, AHubThatFailsTheChallengeIsRefused) {
