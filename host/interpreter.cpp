@@ -1,5 +1,7 @@
 #include "host/interpreter.h"
 
+#include <exception>
+
 #include "host/host_functions.h"
 #include "host/lexer.h"
 #include "host/script_error.h"
@@ -75,12 +77,20 @@ void Interpreter::RunScript(const std::string& fileName, const std::string& text
   const LexResult lexed = Lex(text);
   if (lexed.openDepth > 0) throw ScriptError("a bracket or parenthesis opened here is never closed", lexed.openLine);
   const Program program = Parse(lexed.tokens);
+  RunProgram(program, false);
+}
+
+void Interpreter::RunProgram(const Program& program, bool repl) {
   for (const auto& stmt : program) {
     try {
-      Execute(*stmt, false);
+      Execute(*stmt, repl);
     } catch (ScriptError& e) {
       if (e.line == 0) e.line = stmt->line;
       throw;
+    } catch (const std::exception& e) {
+      // Whatever else a statement runs into (memory running out, a library
+      // refusing its input) ends the script as a script error on its line.
+      throw ScriptError(std::string("the statement could not be carried out: ") + e.what(), stmt->line);
     }
   }
 }
@@ -109,18 +119,12 @@ void Interpreter::RunRepl(FILE* in) {
         more = true;
       } else {
         if (lexed.openDepth > 0) throw ScriptError("a bracket or parenthesis opened here is never closed", lexed.openLine);
-        const Program program = Parse(lexed.tokens);
-        for (const auto& stmt : program) {
-          try {
-            Execute(*stmt, true);
-          } catch (ScriptError& e) {
-            if (e.line == 0) e.line = stmt->line;
-            throw;
-          }
-        }
+        RunProgram(Parse(lexed.tokens), true);
       }
     } catch (const ScriptError& e) {
       std::fprintf(out_, "%s:%d: %s\n", file_.c_str(), e.line, e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(out_, "%s:%d: %s\n", file_.c_str(), firstLine, e.what());
     }
     if (!more) {
       pending.clear();
@@ -243,12 +247,16 @@ Value Interpreter::Evaluate(const Expr& expr) {
       }
       return list;
     }
-    case Expr::Type::kBinary: {
-      const Value a = Evaluate(*expr.args[0]);
-      const Value b = Evaluate(*expr.args[1]);
-      if (expr.op == "&") return Value::String(TextOf(a) + TextOf(b));
-      if (expr.op == "&&") return Value::String(TextOf(a) + " " + TextOf(b));
-      return Arithmetic(a, b, expr.op == "+");
+    case Expr::Type::kOperators: {
+      Value left = Evaluate(*expr.args[0]);
+      for (size_t i = 0; i < expr.ops.size(); ++i) {
+        const Value right = Evaluate(*expr.args[i + 1]);
+        const std::string& op = expr.ops[i];
+        if (op == "&") left = Value::String(TextOf(left) + TextOf(right));
+        else if (op == "&&") left = Value::String(TextOf(left) + " " + TextOf(right));
+        else left = Arithmetic(left, right, op == "+");
+      }
+      return left;
     }
     case Expr::Type::kNegate: {
       const Value v = Evaluate(*expr.args[0]);

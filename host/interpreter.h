@@ -32,6 +32,9 @@ class Interpreter {
   int checks() const { return passed_ + failed_; }
 
  private:
+  // Runs the statements in order; any error ends the run as a ScriptError
+  // that names the statement's line.
+  void RunProgram(const Program& program, bool repl);
   void Execute(const Stmt& stmt, bool repl);
   Value Evaluate(const Expr& expr);
   Value EvaluateName(const Expr& expr);

@@ -5,6 +5,7 @@
 //   kemhost [--root DIR] [--keep-root] [--modules DIR] [--quiet] SCRIPT.vrb...
 //   kemhost [--root DIR] [--modules DIR] --repl
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ int Run(const Options& options) {
       interpreter.RunScript(script, text);
     } catch (const kemhost::ScriptError& e) {
       std::printf("%s:%d: %s\n", script.c_str(), e.line, e.what());
+      status = 2;
+      break;
+    } catch (const std::exception& e) {
+      // Reading the script whole (lexing, parsing) ran into something no
+      // script error names, such as memory running out.
+      std::printf("%s:0: %s\n", script.c_str(), e.what());
       status = 2;
       break;
     }

@@ -202,39 +202,39 @@ class Parser {
   }
 
   std::unique_ptr<Expr> ParseExpr() {
-    auto left = ParseSum();
-    while (IsOp("&") || IsOp("&&")) {
-      auto node = std::make_unique<Expr>();
-      node->type = Expr::Type::kBinary;
-      node->line = Peek().line;
-      node->op = Next().text;
-      node->args.push_back(std::move(left));
-      node->args.push_back(ParseSum());
-      left = std::move(node);
-    }
-    return left;
+    return ParseChain([this] { return IsOp("&") || IsOp("&&"); }, [this] { return ParseSum(); });
   }
 
   std::unique_ptr<Expr> ParseSum() {
-    auto left = ParseUnary();
-    while (IsOp("+") || IsOp("-")) {
-      auto node = std::make_unique<Expr>();
-      node->type = Expr::Type::kBinary;
-      node->line = Peek().line;
-      node->op = Next().text;
-      node->args.push_back(std::move(left));
-      node->args.push_back(ParseUnary());
-      left = std::move(node);
+    return ParseChain([this] { return IsOp("+") || IsOp("-"); }, [this] { return ParseUnary(); });
+  }
+
+  // Operands joined by operators of one precedence, kept flat (one node,
+  // its operands in order) however many there are: a long sum is a long
+  // list, not a tree as deep as the sum is long.
+  template <typename IsOperator, typename ParseOperand>
+  std::unique_ptr<Expr> ParseChain(IsOperator isOperator, ParseOperand parseOperand) {
+    auto first = parseOperand();
+    if (!isOperator()) return first;
+    auto node = std::make_unique<Expr>();
+    node->type = Expr::Type::kOperators;
+    node->line = Peek().line;
+    node->args.push_back(std::move(first));
+    while (isOperator()) {
+      node->ops.push_back(Next().text);
+      node->args.push_back(parseOperand());
     }
-    return left;
+    return node;
   }
 
   std::unique_ptr<Expr> ParseUnary() {
     if (IsOp("+")) {
+      const Nesting nesting(this);
       Next();
       return ParseUnary();
     }
     if (IsOp("-")) {
+      const Nesting nesting(this);
       const int line = Next().line;
       // A minus before a number literal is part of it, so the most negative
       // integer can be written.
@@ -281,12 +281,16 @@ class Parser {
         return ParseName();
       case TokenType::kOperator:
         if (t.text == "(") {
+          const Nesting nesting(this);
           Next();
           auto inner = ParseExpr();
           Expect(")");
           return inner;
         }
-        if (t.text == "[") return ParseList();
+        if (t.text == "[") {
+          const Nesting nesting(this);
+          return ParseList();
+        }
         break;
       default:
         break;
@@ -300,6 +304,7 @@ class Parser {
     node->line = t.line;
     node->name = t.text;
     if (Lower(t.text) == "xtra" && !IsOp("(")) {
+      const Nesting nesting(this);
       node->type = Expr::Type::kXtra;
       node->args.push_back(ParsePrimary());
       return node;
@@ -308,6 +313,7 @@ class Parser {
       node->type = Expr::Type::kName;
       return node;
     }
+    const Nesting nesting(this);
     Next();
     node->type = Expr::Type::kCall;
     if (!IsOp(")")) {
@@ -360,8 +366,28 @@ class Parser {
     return node;
   }
 
+  // One level of nesting (a bracket, a parenthesis, a call's argument list,
+  // a sign, a module word) for as long as it lives; deeper than
+  // kMaxNesting is a script error, so no script can exhaust the stack of
+  // the parser, of evaluation or of freeing the tree.
+  class Nesting {
+   public:
+    explicit Nesting(Parser* parser) : parser_(parser) {
+      if (++parser_->depth_ > kMaxNesting) {
+        throw ScriptError("expressions nest more than " + std::to_string(kMaxNesting) + " deep", parser_->Peek().line);
+      }
+    }
+    ~Nesting() { --parser_->depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser* parser_;
+  };
+
   const std::vector<Token>& tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 //               | command | expr
 //   command    := a world statement: its keyword, then its arguments side by
 //                 side (`file "path" "text"`, `close movie 1`, `clock +60`)
+// Brackets, parentheses, call argument lists, signs and module words nest
+// at most kMaxNesting deep.
+//
 //   expr       := sum (("&" | "&&") sum)*
 //   sum        := unary (("+" | "-") unary)*
 //   unary      := ("-" | "+") unary | primary
@@ -23,13 +26,17 @@
 
 namespace kemhost {
 
+// How deep expressions may nest.
+constexpr int kMaxNesting = 200;
+
 struct Expr {
-  enum class Type { kLiteral, kName, kCall, kList, kPropList, kBinary, kNegate, kXtra };
+  enum class Type { kLiteral, kName, kCall, kList, kPropList, kOperators, kNegate, kXtra };
   Type type = Type::kLiteral;
   int line = 0;
   Value literal;            // kLiteral
   std::string name;         // kName, kCall: as written
-  std::string op;           // kBinary: "&", "&&", "+", "-"
+  std::vector<std::string> ops;             // kOperators: "&", "&&", "+", "-" between the operands,
+                                            // applied left to right; one fewer than the operands
   std::vector<std::unique_ptr<Expr>> args;  // call arguments, list items, property list names and
                                             // values alternating, the operands
 };

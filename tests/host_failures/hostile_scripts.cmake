@@ -1,0 +1,75 @@
+# Scripts too big to keep as files, written into DIR and run one by one:
+# each must end with the exit status of its row and print the text of its
+# row, never crash the host.
+#   cmake -DCOMMAND="a|b|c" -DDIR=folder -P hostile_scripts.cmake
+string(REPLACE "|" ";" COMMAND "${COMMAND}")
+file(MAKE_DIRECTORY ${DIR})
+set(failures "")
+
+# run(name status wanted text): writes `text` to DIR/name.vrb and runs it.
+function(run name status wanted text)
+  set(path ${DIR}/${name}.vrb)
+  file(WRITE ${path} "${text}\n")
+  execute_process(COMMAND ${COMMAND} ${path} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE got)
+  string(REPLACE "\r" "" output "${output}")
+  string(FIND "${output}" "${wanted}" at)
+  if(NOT got STREQUAL status OR at EQUAL -1)
+    string(SUBSTRING "${output}${errors}" 0 2000 shown)
+    set(failures "${failures}${name}: exit status ${got}, expected ${status} and \"${wanted}\"\n${shown}\n"
+        PARENT_SCOPE)
+  endif()
+endfunction()
+
+# n opening and n closing brackets of one kind around `inner`.
+function(nest out n open close inner)
+  string(REPEAT "${open}" ${n} left)
+  string(REPEAT "${close}" ${n} right)
+  set(${out} "${left}${inner}${right}" PARENT_SCOPE)
+endfunction()
+
+set(deep "expressions nest more than 200 deep")
+
+# Nesting: 200 levels are allowed, one more is a script error, and so are
+# the thousands of levels that would exhaust the stack.
+nest(text 200 "(" ")" "1")
+run(parentheses_200 0 "1 passed, 0 failed" "check ${text} = 1")
+nest(text 201 "(" ")" "1")
+run(parentheses_201 2 "parentheses_201.vrb:1: ${deep}" "check ${text} = 1")
+nest(text 18000 "(" ")" "1")
+run(parentheses_18000 2 "parentheses_18000.vrb:1: ${deep}" "x = ${text}")
+nest(text 18000 "[" "]" "")
+run(lists_18000 2 "lists_18000.vrb:1: ${deep}" "x = ${text}")
+nest(text 18000 "count(" ")" "[]")
+run(calls_18000 2 "calls_18000.vrb:1: ${deep}" "x = ${text}")
+nest(text 18000 "[#a: " "]" "1")
+run(property_lists_18000 2 "property_lists_18000.vrb:1: ${deep}" "x = ${text}")
+# 200 minus signs negate 1 an even number of times.
+string(REPEAT "- " 200 signs)
+run(signs_200 0 "1 passed, 0 failed" "check ${signs}1 = 1")
+string(REPEAT "- " 20000 signs)
+run(signs_20000 2 "signs_20000.vrb:1: ${deep}" "x = ${signs}1")
+string(REPEAT "xtra " 20000 words)
+run(module_words_20000 2 "module_words_20000.vrb:1: ${deep}" "x = ${words}\"Keplex\"")
+# A statement spread over many lines by an open bracket reports the line
+# where the nesting went too deep.
+string(REPEAT "(\n" 201 lines)
+nest(text 201 "" ")" "1")
+run(parentheses_lines 2 "parentheses_lines.vrb:201: ${deep}" "x = ${lines}${text}")
+
+# Long chains of operators are no nesting: 22,000 terms add up, join and
+# print as any short chain does.
+string(REPEAT " + 1" 21999 terms)
+run(sum_22000 0 "1 passed, 0 failed" "check 1${terms} = 22000")
+string(REPEAT " - 1" 21999 terms)
+run(difference_22000 0 "1 passed, 0 failed" "check 21999${terms} = 0")
+string(REPEAT " & \"ab\"" 21999 terms)
+run(join_22000 0 "1 passed, 0 failed" "check length(\"ab\"${terms}) = 44000")
+string(REPEAT " && 1 + 1" 21999 terms)
+run(mixed_22000 0 "1 passed, 0 failed" "check length(\"x\"${terms}) = 43999")
+# a fault in the middle of a long chain is still a script error
+string(REPEAT " + 1" 11000 terms)
+run(sum_fault 2 "sum_fault.vrb:1: cannot add a string to an integer" "x = 1${terms} + \"a\"${terms}")
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
