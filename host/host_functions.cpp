@@ -72,8 +72,8 @@ std::string KindName(const Value& value) {
       return "a rect";
     case Kind::kInstance:
       return "an instance";
-    case Kind::kXtra:
-      return "an xtra";
+    case Kind::kModlet:
+      return "a modlet";
   }
   return "a value";
 }
@@ -454,7 +454,7 @@ bool CallHostFunction(Host& host, const std::string& name, std::vector<Value>& a
     *result = RegistrySubkeys(StringArg(args, 0, name), &names) ? StringList(names) : Value();
   } else if (name == "new") {
     NeedCount(args, 1, name);
-    if (args[0].kind() != Kind::kXtra) throw ScriptError("new needs an xtra, as in new(xtra \"Keplex\")");
+    if (args[0].kind() != Kind::kModlet) throw ScriptError("new needs a modlet, as in new(modlet \"Keplex\")");
     *result = host.modules.New(host.modules.Require(args[0].text()));
   } else if (name == "callindex") {
     if (args.size() < 2) throw ScriptError("callindex needs a module name and a method index");

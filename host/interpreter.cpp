@@ -264,10 +264,10 @@ Value Interpreter::Evaluate(const Expr& expr) {
       if (v.kind() == Kind::kFloat) return Value::Float(-v.number());
       throw ScriptError("cannot negate " + KindName(v));
     }
-    case Expr::Type::kXtra: {
+    case Expr::Type::kModlet: {
       const Value name = Evaluate(*expr.args[0]);
-      if (name.kind() != Kind::kString) throw ScriptError("xtra needs a module name, as in xtra \"Keplex\"");
-      return Value::Xtra(name.text());
+      if (name.kind() != Kind::kString) throw ScriptError("modlet needs a module name, as in modlet \"Keplex\"");
+      return Value::Modlet(name.text());
     }
   }
   return Value();

@@ -303,9 +303,9 @@ class Parser {
     auto node = std::make_unique<Expr>();
     node->line = t.line;
     node->name = t.text;
-    if (Lower(t.text) == "xtra" && !IsOp("(")) {
+    if (Lower(t.text) == "modlet" && !IsOp("(")) {
       const Nesting nesting(this);
-      node->type = Expr::Type::kXtra;
+      node->type = Expr::Type::kModlet;
       node->args.push_back(ParsePrimary());
       return node;
     }

@@ -13,7 +13,7 @@
 //   primary    := integer | float | string | symbol | "(" expr ")"
 //               | "[" "]" | "[" ":" "]" | "[" expr ("," expr)* "]"
 //               | "[" expr ":" expr ("," expr ":" expr)* "]"
-//               | "xtra" primary | name | name "(" [expr ("," expr)*] ")"
+//               | "modlet" primary | name | name "(" [expr ("," expr)*] ")"
 #ifndef HOST_PARSER_H
 #define HOST_PARSER_H
 
@@ -30,7 +30,7 @@ namespace kemhost {
 constexpr int kMaxNesting = 200;
 
 struct Expr {
-  enum class Type { kLiteral, kName, kCall, kList, kPropList, kOperators, kNegate, kXtra };
+  enum class Type { kLiteral, kName, kCall, kList, kPropList, kOperators, kNegate, kModlet };
   Type type = Type::kLiteral;
   int line = 0;
   Value literal;            // kLiteral

@@ -11,7 +11,7 @@ struct FloatObject : HeapObject {
   double value;
 };
 
-// Strings and xtra references (a module's name).
+// Strings and modlet references (a module's name).
 struct TextObject : HeapObject {
   TextObject(Kind k, std::string t) : HeapObject(k), text(std::move(t)) {}
   std::string text;
@@ -109,13 +109,13 @@ Value Value::Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 Value Value::Instance(std::shared_ptr<InstanceHandle> handle) {
   return Value(Kind::kInstance, reinterpret_cast<uintptr_t>(new InstanceObject(std::move(handle))));
 }
-Value Value::Xtra(std::string moduleName) {
-  return Value(Kind::kXtra, reinterpret_cast<uintptr_t>(new TextObject(Kind::kXtra, std::move(moduleName))));
+Value Value::Modlet(std::string moduleName) {
+  return Value(Kind::kModlet, reinterpret_cast<uintptr_t>(new TextObject(Kind::kModlet, std::move(moduleName))));
 }
 
 double Value::number() const { return static_cast<FloatObject*>(heap())->value; }
 const std::string& Value::text() const {
-  if (kind_ != Kind::kString && kind_ != Kind::kXtra) return kEmptyText;
+  if (kind_ != Kind::kString && kind_ != Kind::kModlet) return kEmptyText;
   return static_cast<TextObject*>(heap())->text;
 }
 std::vector<Value>& Value::items() const { return static_cast<ListObject*>(heap())->items; }
@@ -135,7 +135,7 @@ Value Value::FromKem(const KemValue& v) {
 }
 
 Value Value::Adopt(const KemValue& v) {
-  if (v.type > static_cast<uint32_t>(Kind::kXtra)) return Value();
+  if (v.type > static_cast<uint32_t>(Kind::kModlet)) return Value();
   const Kind kind = static_cast<Kind>(v.type);
   if (IsHeapKind(kind)) {
     // A data word that does not point to an object of the kind its type
@@ -290,8 +290,8 @@ void AppendLiteral(const Value& value, std::string* out) {
       *out += "<" + h.moduleName + " instance " + std::to_string(h.number) + ">";
       break;
     }
-    case Kind::kXtra:
-      *out += "xtra ";
+    case Kind::kModlet:
+      *out += "modlet ";
       AppendStringLiteral(value.text(), out);
       break;
   }
@@ -361,7 +361,7 @@ bool Equal(const Value& a, const Value& b) {
     }
     case Kind::kInstance:
       return a.instance() == b.instance();
-    case Kind::kXtra:
+    case Kind::kModlet:
       return EqualNoCase(a.text(), b.text());
   }
   return false;

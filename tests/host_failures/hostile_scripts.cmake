@@ -48,7 +48,7 @@ string(REPEAT "- " 200 signs)
 run(signs_200 0 "1 passed, 0 failed" "check ${signs}1 = 1")
 string(REPEAT "- " 20000 signs)
 run(signs_20000 2 "signs_20000.vrb:1: ${deep}" "x = ${signs}1")
-string(REPEAT "xtra " 20000 words)
+string(REPEAT "modlet " 20000 words)
 run(module_words_20000 2 "module_words_20000.vrb:1: ${deep}" "x = ${words}\"Keplex\"")
 # A statement spread over many lines by an open bracket reports the line
 # where the nesting went too deep.
