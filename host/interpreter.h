@@ -16,8 +16,14 @@ namespace kemhost {
 
 class Interpreter {
  public:
-  // `quiet`: put and events print nothing.
+  // `quiet`: put and events print nothing; a null `out` prints nothing at
+  // all.
   Interpreter(Host& host, bool quiet, FILE* out);
+
+  // From now on only what works on values alone runs: a world statement, a
+  // function of the world or the loader, or a module's handler is a script
+  // error. For scripts that must not touch the machine.
+  void RestrictToValues() { valuesOnly_ = true; }
 
   // Runs a whole script. Throws ScriptError (with its line) at the first
   // script error; failed checks print their FAIL line and the script goes on.
@@ -39,8 +45,8 @@ class Interpreter {
   Value Evaluate(const Expr& expr);
   Value EvaluateName(const Expr& expr);
   Value EvaluateCall(const std::string& name, std::vector<Value>& args);
-  // Language functions (count, getAt, ...); false when `lowerName` is none.
-  bool CallLanguageFunction(const std::string& lowerName, std::vector<Value>& args, Value* result);
+  // Calls the loaded modules' handler `name`; false when there is none.
+  bool CallHandler(const std::string& name, std::vector<Value>& args, Value* result);
   bool Constant(const std::string& lowerName, Value* value) const;
   void Print(const std::string& line);
 
@@ -51,6 +57,7 @@ class Interpreter {
   std::map<std::string, Value> variables_;  // by lower-case name
   int passed_ = 0;
   int failed_ = 0;
+  bool valuesOnly_ = false;
 };
 
 }  // namespace kemhost

@@ -1,73 +1,10 @@
 #include "host/parser.h"
 
 #include "host/script_error.h"
+#include "host/statements.h"
 
 namespace kemhost {
 namespace {
-
-// A world statement: its keyword, the word that must follow it (if any),
-// how many arguments it takes and whether "+" may stand before the first.
-struct CommandForm {
-  const char* keyword;
-  const char* secondWord;
-  int minArgs;
-  int maxArgs;
-  bool plus;
-};
-
-const CommandForm kCommands[] = {
-    {"load", nullptr, 1, 1, false},       {"unload", nullptr, 1, 1, false},
-    {"release", nullptr, 1, 1, false},    {"author", nullptr, 1, 1, false},
-    {"online", nullptr, 1, 1, false},     {"safeplayer", nullptr, 1, 1, false},
-    {"movie", nullptr, 2, 2, false},      {"active", nullptr, 1, 1, false},
-    {"close", "movie", 1, 1, false},      {"notify", nullptr, 0, 1, false},
-    {"clock", nullptr, 1, 1, true},       {"tick", nullptr, 1, 1, true},
-    {"answer", "messagebox", 1, 1, false}, {"file", nullptr, 2, 2, false},
-    {"mkdir", nullptr, 1, 1, false},      {"delete", nullptr, 1, 1, false},
-    {"regset", nullptr, 2, 2, false},     {"regdelete", nullptr, 1, 1, false},
-    {"failalloc", nullptr, 1, 1, false},  {"hold", nullptr, 2, 2, false},
-    {"unhold", nullptr, 1, 1, false},     {"movieinfo", nullptr, 2, 2, false},
-    {"install", nullptr, 2, 2, false},
-    {"glue", nullptr, 1, 1, false},       {"basehook", nullptr, 1, 1, false},
-    {"streammode", nullptr, 2, 2, false}, {"streamopening", nullptr, 2, 2, false},
-    {"request", nullptr, 4, 4, false},
-    {"post", nullptr, 3, 3, false},       {"wait", nullptr, 1, 1, false},
-    {"kill", nullptr, 1, 1, false},       {"sleep", nullptr, 1, 1, false},
-    {"mixer", nullptr, 1, 3, false},      {"monitors", nullptr, 1, 64, false},
-    {"workarea", nullptr, 1, 1, false},   {"autohide", nullptr, 1, 4, false},
-    {"foreground", nullptr, 1, 1, false}, {"internet", nullptr, 1, 1, false},
-};
-
-const CommandForm* FindCommand(const std::string& lowerName) {
-  for (const CommandForm& form : kCommands) {
-    if (lowerName == form.keyword) return &form;
-  }
-  return nullptr;
-}
-
-// Words that stand bare among a statement's arguments (`mixer speaker mute
-// true`, `autohide bottom`): each is taken as the symbol of that name.
-struct BareWords {
-  const char* keyword;
-  const char* words;  // blank-separated, lower case
-};
-
-const BareWords kBareWords[] = {
-    {"mixer", "speaker waveout mute none"},
-    {"monitors", "none"},
-    {"autohide", "bottom top left right none"},
-    {"foreground", "other own"},
-    {"internet", "connects fails"},
-};
-
-bool IsBareWord(const std::string& keyword, const std::string& lowerWord) {
-  for (const BareWords& bare : kBareWords) {
-    if (keyword != bare.keyword) continue;
-    const std::string words = std::string(" ") + bare.words + " ";
-    return words.find(" " + lowerWord + " ") != std::string::npos;
-  }
-  return false;
-}
 
 std::string Describe(const Token& t) {
   switch (t.type) {
@@ -157,7 +94,7 @@ class Parser {
         stmt->type = Stmt::Type::kEvents;
         return stmt;
       }
-      if (const CommandForm* form = FindCommand(lower)) {
+      if (const StatementForm* form = FindStatement(lower)) {
         Next();
         ParseCommand(*form, stmt.get());
         return stmt;
@@ -168,8 +105,9 @@ class Parser {
     return stmt;
   }
 
-  void ParseCommand(const CommandForm& form, Stmt* stmt) {
+  void ParseCommand(const StatementForm& form, Stmt* stmt) {
     stmt->type = Stmt::Type::kCommand;
+    stmt->form = &form;
     stmt->name = form.keyword;
     if (form.secondWord) {
       const Token& word = Peek();
@@ -186,7 +124,7 @@ class Parser {
     int count = 0;
     while (!AtLineEnd() && count < form.maxArgs) {
       const Token& word = Peek();
-      if (word.type == TokenType::kName && !IsOp("(", 1) && IsBareWord(form.keyword, Lower(word.text))) {
+      if (word.type == TokenType::kName && !IsOp("(", 1) && IsBareWord(form, Lower(word.text))) {
         stmt->args.push_back(Literal(Value::SymbolNamed(Lower(word.text)), Next().line));
       } else {
         stmt->args.push_back(ParseExpr());
@@ -395,11 +333,6 @@ class Parser {
 Program Parse(const std::vector<Token>& tokens) {
   if (tokens.empty()) return Program();
   return Parser(tokens).ParseAll();
-}
-
-bool IsStatementKeyword(const std::string& name) {
-  const std::string lower = Lower(name);
-  return lower == "put" || lower == "check" || lower == "events" || FindCommand(lower) != nullptr;
 }
 
 }  // namespace kemhost

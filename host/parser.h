@@ -41,12 +41,15 @@ struct Expr {
                                             // values alternating, the operands
 };
 
+struct StatementForm;
+
 struct Stmt {
   enum class Type { kAssign, kPut, kCheck, kEvents, kExpr, kCommand };
   Type type = Type::kExpr;
   int line = 0;
   std::string name;       // kAssign: the variable; kCommand: the keyword (with its second word,
                           // "close movie"), lower case
+  const StatementForm* form = nullptr;  // kCommand: its form and handler
   bool relative = false;  // kCommand "clock" / "tick": written with "+"
   std::vector<std::unique_ptr<Expr>> args;
 };
@@ -56,10 +59,6 @@ using Program = std::vector<std::unique_ptr<Stmt>>;
 // Parses tokens into statements; throws ScriptError at the first syntax
 // error.
 Program Parse(const std::vector<Token>& tokens);
-
-// True when `name` (any case) starts a world statement or one of put,
-// check, events.
-bool IsStatementKeyword(const std::string& name);
 
 }  // namespace kemhost
 
