@@ -39,6 +39,7 @@ void Interpreter::Print(const std::string& line) {
 
 void Interpreter::RunScript(const std::string& fileName, const std::string& text) {
   file_ = fileName;
+  line_ = 0;
   const LexResult lexed = Lex(text);
   if (lexed.openDepth > 0) throw ScriptError("a bracket or parenthesis opened here is never closed", lexed.openLine);
   const Program program = Parse(lexed.tokens);
@@ -47,15 +48,12 @@ void Interpreter::RunScript(const std::string& fileName, const std::string& text
 
 void Interpreter::RunProgram(const Program& program, bool repl) {
   for (const auto& stmt : program) {
+    line_ = stmt->line;
     try {
       Execute(*stmt, repl);
     } catch (ScriptError& e) {
       if (e.line == 0) e.line = stmt->line;
       throw;
-    } catch (const std::exception& e) {
-      // Whatever else a statement runs into (memory running out, a library
-      // refusing its input) ends the script as a script error on its line.
-      throw ScriptError(std::string("the statement could not be carried out: ") + e.what(), stmt->line);
     }
   }
 }
@@ -78,6 +76,7 @@ void Interpreter::RunRepl(FILE* in) {
     pending += current + "\n";
     current.clear();
     bool more = false;
+    line_ = 0;
     try {
       const LexResult lexed = Lex(pending, firstLine);
       if (lexed.openDepth > 0 && c != EOF) {
@@ -89,7 +88,9 @@ void Interpreter::RunRepl(FILE* in) {
     } catch (const ScriptError& e) {
       std::fprintf(out_, "%s:%d: %s\n", file_.c_str(), e.line, e.what());
     } catch (const std::exception& e) {
-      std::fprintf(out_, "%s:%d: %s\n", file_.c_str(), firstLine, e.what());
+      // Whatever else a statement runs into (memory running out) is
+      // reported as a script error is.
+      std::fprintf(out_, "%s:%d: %s\n", file_.c_str(), line_ ? line_ : firstLine, e.what());
     }
     if (!more) {
       pending.clear();

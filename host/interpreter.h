@@ -27,12 +27,17 @@ class Interpreter {
 
   // Runs a whole script. Throws ScriptError (with its line) at the first
   // script error; failed checks print their FAIL line and the script goes on.
+  // Any other exception passes through; line() then names the statement it
+  // came from.
   void RunScript(const std::string& fileName, const std::string& text);
 
   // Reads statements from `in` until its end, printing the value of each
-  // expression; a script error is printed and reading goes on.
+  // expression to `out`; a script error, or any other exception, is printed
+  // and reading goes on.
   void RunRepl(FILE* in);
 
+  // The line of the statement being run, or 0 while the script is read.
+  int line() const { return line_; }
   int passed() const { return passed_; }
   int failed() const { return failed_; }
   int checks() const { return passed_ + failed_; }
@@ -57,6 +62,7 @@ class Interpreter {
   std::map<std::string, Value> variables_;  // by lower-case name
   int passed_ = 0;
   int failed_ = 0;
+  int line_ = 0;
   bool valuesOnly_ = false;
 };
 

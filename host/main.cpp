@@ -89,9 +89,9 @@ int Run(const Options& options) {
       status = 2;
       break;
     } catch (const std::exception& e) {
-      // Reading the script whole (lexing, parsing) ran into something no
-      // script error names, such as memory running out.
-      std::printf("%s:0: %s\n", script.c_str(), e.what());
+      // Whatever else the script ran into (memory running out, say) ends it
+      // as a script error does, never as a crash.
+      std::printf("%s:%d: %s\n", script.c_str(), interpreter.line(), e.what());
       status = 2;
       break;
     }
