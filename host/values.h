@@ -99,6 +99,7 @@ class Value {
   HeapObject* heap() const { return reinterpret_cast<HeapObject*>(word_); }
   void AddRef() const;
   void Drop();
+  static void Free(HeapObject* object);
 
   Kind kind_ = Kind::kVoid;
   uintptr_t word_ = 0;

@@ -70,6 +70,14 @@ run(mixed_22000 0 "1 passed, 0 failed" "check length(\"x\"${terms}) = 43999")
 string(REPEAT " + 1" 11000 terms)
 run(sum_fault 2 "sum_fault.vrb:1: cannot add a string to an integer" "x = 1${terms} + \"a\"${terms}")
 
+# Values nested by statement after statement print, compare and are freed
+# however deep they go: 100,000 lists, each the only item of the next.
+string(REPEAT "a = [a]\n" 100000 wraps)
+string(REPEAT "c = [c]\n" 100000 wrapsToo)
+string(REPEAT "b = [#k: b]\n" 100000 propWraps)
+run(deep_values 0 "5 passed, 0 failed"
+    "a = []\n${wraps}c = []\n${wrapsToo}b = [:]\n${propWraps}check a = c\ncheck length(EMPTY & a) = 200002\ncheck b = b\ncheck length(EMPTY & b) = 600003\ncheck getAt([a], 1) = c\n")
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
