@@ -18,7 +18,7 @@ constexpr int32_t kPollMs = 10;
 // other processes do: a queue's message, a registry key, a file's text.
 bool PollUntil(int32_t timeoutMs, const std::function<bool()>& condition) {
   bool holds = condition();
-  for (int32_t waited = 0; !holds && waited < timeoutMs; waited += kPollMs) {
+  for (int64_t waited = 0; !holds && waited < timeoutMs; waited += kPollMs) {
     platform::SleepMilliseconds(kPollMs);
     holds = condition();
   }
