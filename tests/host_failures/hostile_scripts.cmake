@@ -29,27 +29,30 @@ endfunction()
 
 set(deep "expressions nest more than 200 deep")
 
-# Nesting: 200 levels are allowed, one more is a script error, and so are
-# the thousands of levels that would exhaust the stack.
+# too_deep(name open close inner): `inner` inside 20,000 levels of one kind,
+# far more than would exhaust the stack, is a script error.
+function(too_deep name open close inner)
+  nest(text 20000 "${open}" "${close}" "${inner}")
+  run(${name} 2 "${name}.vrb:1: ${deep}" "x = ${text}")
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+too_deep(parentheses "(" ")" "1")
+too_deep(lists "[" "]" "")
+too_deep(calls "count(" ")" "[]")
+too_deep(property_lists "[#a: " "]" "1")
+too_deep(signs "- " "" "1")
+too_deep(module_words "modlet " "" "\"Keplex\"")
+
+# 200 levels are allowed, one more is a script error. 200 minus signs negate
+# 1 an even number of times.
 nest(text 200 "(" ")" "1")
 run(parentheses_200 0 "1 passed, 0 failed" "check ${text} = 1")
 nest(text 201 "(" ")" "1")
 run(parentheses_201 2 "parentheses_201.vrb:1: ${deep}" "check ${text} = 1")
-nest(text 18000 "(" ")" "1")
-run(parentheses_18000 2 "parentheses_18000.vrb:1: ${deep}" "x = ${text}")
-nest(text 18000 "[" "]" "")
-run(lists_18000 2 "lists_18000.vrb:1: ${deep}" "x = ${text}")
-nest(text 18000 "count(" ")" "[]")
-run(calls_18000 2 "calls_18000.vrb:1: ${deep}" "x = ${text}")
-nest(text 18000 "[#a: " "]" "1")
-run(property_lists_18000 2 "property_lists_18000.vrb:1: ${deep}" "x = ${text}")
-# 200 minus signs negate 1 an even number of times.
-string(REPEAT "- " 200 signs)
-run(signs_200 0 "1 passed, 0 failed" "check ${signs}1 = 1")
-string(REPEAT "- " 20000 signs)
-run(signs_20000 2 "signs_20000.vrb:1: ${deep}" "x = ${signs}1")
-string(REPEAT "modlet " 20000 words)
-run(module_words_20000 2 "module_words_20000.vrb:1: ${deep}" "x = ${words}\"Keplex\"")
+nest(text 200 "- " "" "1")
+run(signs_200 0 "1 passed, 0 failed" "check ${text} = 1")
+
 # A statement spread over many lines by an open bracket reports the line
 # where the nesting went too deep.
 string(REPEAT "(\n" 201 lines)
