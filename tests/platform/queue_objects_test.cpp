@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ MutexWait WaitFromOtherThread(const std::string& name, uint32_t timeoutMs) {
   return result;
 }
 
-class NamedMutexTest : public queuetest::FreshRootTest {};
+class NamedMutexTest : public kemtest::FreshRootTest {};
 
 TEST_F(NamedMutexTest, CreateMakesOneAndOpensItThereafter) {
   const std::string name = UniqueName("m");
@@ -186,7 +186,7 @@ TEST_F(NamedMutexTest, TheLastCloseEndsIt) {
   platform::CloseNamedMutex(again);
 }
 
-class SharedMemoryTest : public queuetest::FreshRootTest {};
+class SharedMemoryTest : public kemtest::FreshRootTest {};
 
 TEST_F(SharedMemoryTest, CreateOpenAndTheSizeAMappingKeeps) {
   const std::string name = UniqueName("s");
@@ -280,7 +280,7 @@ TEST_F(SharedMemoryTest, TheNameGoesWithTheLastHandleWhileAViewLives) {
   platform::CloseSharedMemory(again);
 }
 
-class ObjectNameTest : public queuetest::FreshRootTest {};
+class ObjectNameTest : public kemtest::FreshRootTest {};
 
 TEST_F(ObjectNameTest, NamesAreCaseSensitive) {
   const std::string name = UniqueName("Case");

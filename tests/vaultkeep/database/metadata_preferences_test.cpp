@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tests/vaultkeep/database/metadata_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/database/preferences_file.h"
@@ -13,9 +14,10 @@
 namespace vk {
 namespace {
 
-using metadata_testing::IsFile;
-using metadata_testing::IsFolder;
-using metadata_testing::ReadBytes;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 std::string Show(const TDataValue& value) {
   return value.IsNumber() ? "n:" + std::to_string(value.NumberValue()) : "t:" + std::string(value.TextValue().Text());
@@ -77,14 +79,14 @@ TEST(PreferenceNames, ANameThatCannotStandAsATagNameIsNotStorable) {
   }
 }
 
-class PreferencesFile : public MetadataFolderTest {
+class PreferencesFile : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    machine_ = TString(folder_.c_str());
+    ScratchFolder::SetUp();
+    machine_ = TString(path_.c_str());
   }
 
-  std::string File() { return ReadBytes(At("preferences.txt")); }
+  std::string File() { return ReadFile(At("preferences.txt")); }
 
   TString machine_;
   TDataValueMap preferences_;
@@ -185,7 +187,7 @@ TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   EXPECT_TRUE(IsFolder(At("preferences.txt.new")));
 
   // No machine folder at all: nothing is written anywhere.
-  EXPECT_FALSE(WritePreferences(TString((folder_ + "missing\\").c_str()), preferences_));
+  EXPECT_FALSE(WritePreferences(TString((path_ + "missing\\").c_str()), preferences_));
   EXPECT_FALSE(IsFolder(At("missing")));
 }
 

@@ -4,16 +4,18 @@
 
 #include <string>
 
-#include "tests/vaultkeep/database/metadata_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/title_writer.h"
 
 namespace vk {
 namespace {
 
-using metadata_testing::IsFile;
-using metadata_testing::IsFolder;
-using metadata_testing::ReadBytes;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   struct Case {
@@ -37,14 +39,14 @@ TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   }
 }
 
-class TitleWriter : public MetadataFolderTest {
+class TitleWriter : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    writer_.SetFolder(TString(folder_.c_str()));
+    ScratchFolder::SetUp();
+    writer_.SetFolder(TString(path_.c_str()));
   }
 
-  std::string Metadata() { return ReadBytes(At("metadata.txt")); }
+  std::string Metadata() { return ReadFile(At("metadata.txt")); }
 
   TTitle2 writer_;
 };
@@ -92,19 +94,19 @@ TEST_F(TitleWriter, TheOldFileStaysUntilTheNewOneIsClosedAndThenIsReplacedWhole)
   ASSERT_TRUE(writer_.FlushMetadata());
   // A crash now would leave the old file whole beside the pending one.
   EXPECT_EQ(Metadata(), "old metadata, longer than the new one\r\n");
-  EXPECT_EQ(ReadBytes(At("metadata.txt.new")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(At("metadata.txt.new")), "<a>1</a>\r\n");
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "<a>1</a>\r\n");
   EXPECT_FALSE(IsFile(At("metadata.txt.new")));
 }
 
 TEST_F(TitleWriter, ANewTitleFolderGetsItsMediaFolderWithItsParents) {
-  writer_.SetFolder(TString((folder_ + "content\\games\\title\\").c_str()));
+  writer_.SetFolder(TString((path_ + "content\\games\\title\\").c_str()));
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_TRUE(IsFolder(At("content\\games\\title\\zkpmedia")));
-  EXPECT_EQ(ReadBytes(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
 }
 
 TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
@@ -140,7 +142,7 @@ TEST_F(TitleWriter, AWriterDroppedWhileOpenLeavesTheOldFile) {
   MakeFile("metadata.txt", "old");
   {
     TTitle2 writer;
-    writer.SetFolder(TString(folder_.c_str()));
+    writer.SetFolder(TString(path_.c_str()));
     ASSERT_TRUE(writer.OpenMetadata());
     writer.WriteElement(TString("a"), TString("1"));
   }
