@@ -162,7 +162,7 @@ ProcessWait WaitProcess(ProcessHandle process, uint32_t timeoutMs, uint32_t* exi
 bool KillProcess(ProcessHandle process, uint32_t exitCode) {
   Child* child = ChildOf(process);
   if (child == nullptr || child->reaped) {
-    posix::SetLastError(posix::kErrAccessDenied);
+    posix::SetLastError(kErrAccessDenied);
     return false;
   }
   if (!child->killed) {

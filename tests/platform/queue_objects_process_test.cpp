@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
@@ -20,7 +21,7 @@ using platform::MutexHandle;
 using platform::MutexWait;
 using platform::SharedMemoryHandle;
 
-constexpr uint32_t kErrFileNotFound = 2;
+using platform::kErrFileNotFound;
 constexpr char kChildTest[] = "QueueObjectsChild.DISABLED_Run";
 
 std::string Hex(const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
@@ -19,11 +20,11 @@ using platform::MutexHandle;
 using platform::MutexWait;
 using platform::SharedMemoryHandle;
 
-constexpr uint32_t kErrFileNotFound = 2;
-constexpr uint32_t kErrInvalidHandle = 6;
-constexpr uint32_t kErrInvalidParameter = 87;
-constexpr uint32_t kErrFilenameTooLong = 206;
-constexpr uint32_t kErrNotOwner = 288;
+using platform::kErrFileNotFound;
+using platform::kErrInvalidHandle;
+using platform::kErrInvalidParameter;
+using platform::kErrFilenameTooLong;
+using platform::kErrNotOwner;
 
 // What another thread gets from one wait on `name` (through its own
 // handle), releasing what it acquired.
