@@ -3,7 +3,8 @@
 // machine folder. An entry is category name + "\" + title name; slots are
 // numbered from 1 (the most recent). The file holds the entries in slot
 // order separated by ",\n", nothing after the last; it is replaced whole
-// (written beside the old one and renamed over it).
+// (platform::FileReplacement), so a crash or a second writer never leaves
+// a truncated or mixed list.
 #ifndef VAULTKEEP_DATABASE_FAVORITES_MANAGER_H
 #define VAULTKEEP_DATABASE_FAVORITES_MANAGER_H
 

@@ -1,9 +1,9 @@
 #include "vaultkeep/database/preferences_file.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "platform/files.h"
+#include "platform/durable_file.h"
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
@@ -34,22 +34,15 @@ bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences) {
 }
 
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences) {
-  TString path = machineFolder + TString(kPreferencesFileName);
-  TString pending = path + TString(".new");
-  FILE* file = platform::OpenFile(pending.Text(), "w");
-  if (!file) return false;
-  bool ok = true;
+  std::string text;
   preferences.ForEachEntry([&](const TString& name, uintptr_t word) {
-    if (!ok || !IsStorablePreferenceName(name)) return;
+    if (!IsStorablePreferenceName(name)) return;
     TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
-    TString text = value.IsNumber() ? TString(value.NumberValue()) : EscapeTagText(value.TextValue());
-    ok = std::fprintf(file, "<%s>%s</%s>\n", name.Text(), text.Text(), name.Text()) >= 0;
+    const TString shown = value.IsNumber() ? TString(value.NumberValue()) : EscapeTagText(value.TextValue());
+    text.append("<").append(name.Text()).append(">").append(shown.Text());
+    text.append("</").append(name.Text()).append(">\n");
   });
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = platform::ReplaceFile(pending.Text(), path.Text());
-  if (!ok) platform::DeleteFile(pending.Text());
-  return ok;
+  return platform::ReplaceFileWithText((machineFolder + TString(kPreferencesFileName)).Text(), text);
 }
 
 }  // namespace vk

@@ -46,12 +46,12 @@ class TPreferencesReader : public TNuggetParser {
 // True when the file was parsed without an error.
 bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences);
 
-// Writes every preference with a storable name, in the map's order, as
-// "<name>number</name>\n" (decimal) or "<name>text</name>\n" (the name as
-// stored, the text escaped), to machine folder + "preferences.txt.new", and
-// renames that over "preferences.txt". True when the file was replaced;
-// false when it could not be opened or written, and then the old file
-// stays as it was.
+// Replaces machine folder + "preferences.txt" whole (a temporary file of
+// this writer's own, flushed and renamed over it) with every preference
+// with a storable name, in the map's order, as "<name>number</name>\n"
+// (decimal) or "<name>text</name>\n" (the name as stored, the text
+// escaped). True when the file was replaced; false when it could not be,
+// and then the old file stays as it was.
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences);
 
 }  // namespace vk

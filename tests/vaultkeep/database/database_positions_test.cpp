@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/database_fixture.h"
 #include "vaultkeep/database/position_manager.h"
 
@@ -196,17 +197,16 @@ namespace {
 TEST_F(DatabasePositions, AFileThatCannotBeWrittenStaysWholeAndTheOrderIsRenumbered) {
   MakeRows({"Alpha", "Beta"});
   MakeFile("rows\\metadata.txt", "Beta/ Alpha/ Gone\n");
-  // A folder where the new file would be written (itself a row, as any
-  // subfolder is).
-  MakeFolder("rows\\metadata.txt.new");
-  MakeFile("rows\\metadata.txt.new\\keep", "");
+  // The rename over the old file is refused.
+  kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kRename);
   TPositionManager manager = Manager();
   manager.Rescan();
-  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Beta", "Alpha", "metadata.txt.new"}));
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Beta", "Alpha"}));
   EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
   manager.SetPosition(TString("Alpha"), 1);
-  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta", "metadata.txt.new"}));
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta"}));
   EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
+  EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"Alpha\\", "Beta\\", "metadata.txt"}));
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ bool IsFolder(const std::string& path) {
   return platform::GetAttributes(path.c_str(), &attributes) && (attributes & platform::kAttrFolder) != 0;
 }
 
+bool HasPendingFile(const std::string& path) {
+  platform::FolderSearch search;
+  return search.First((path + ".~*").c_str());
+}
+
 }  // namespace metadata_testing
 
 void MetadataFolderTest::SetUp() {

@@ -19,6 +19,9 @@ std::string ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
+// Whether a temporary file of a replacement of `path` (named path + ".~"
+// and a suffix) is there.
+bool HasPendingFile(const std::string& path);
 
 }  // namespace metadata_testing
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -13,6 +14,7 @@
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using metadata_testing::IsFile;
 using metadata_testing::IsFolder;
 using metadata_testing::ReadBytes;
@@ -150,7 +152,7 @@ TEST_F(PreferencesFile, WritesOneLinePerStorablePreferenceInNameOrder) {
             "<empty></empty>\r\n"
             "<negative>-12</negative>\r\n"
             "<zeta>z&lt;&amp;&gt;</zeta>\r\n");
-  EXPECT_FALSE(IsFile(At("preferences.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("preferences.txt")));
 }
 
 TEST_F(PreferencesFile, WhatIsWrittenReadsBack) {
@@ -178,11 +180,14 @@ TEST_F(PreferencesFile, TheFileIsReplacedWhole) {
 
 TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   MakeFile("preferences.txt", "<old>1</old>\r\n");
-  MakeFolder("preferences.txt.new");
   preferences_.SetValue(TString("n"), TDataValue::Number(1));
-  EXPECT_FALSE(WritePreferences(machine_, preferences_));
+  {
+    // The disk is full.
+    kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kWrite);
+    EXPECT_FALSE(WritePreferences(machine_, preferences_));
+  }
   EXPECT_EQ(File(), "<old>1</old>\r\n");
-  EXPECT_TRUE(IsFolder(At("preferences.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("preferences.txt")));
 
   // No machine folder at all: nothing is written anywhere.
   EXPECT_FALSE(WritePreferences(TString((folder_ + "missing\\").c_str()), preferences_));

@@ -17,6 +17,7 @@
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using metadata_testing::IsFile;
 using metadata_testing::ReadBytes;
 
@@ -219,7 +220,7 @@ TEST_F(TitleMetadataFiles, WritesTheThreeSectionsByteForByte) {
                                                "    <note>a &amp; b</note>\r\n"
                                                "</misc>\r\n");
   EXPECT_EQ(Show(title.data, "kptotalsize"), "n:" + total);
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleMetadataFiles, ATitleWithoutUrlsHasTheBaseSlash) {
