@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/durable_file.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/tag_file.h"
 
@@ -97,7 +97,7 @@ void TFavoritesManager::WriteFile(const std::vector<TString>& entries) const {
     if (i > 0) text += kEntrySeparator;
     text += entries[i].Text();
   }
-  platform::ReplaceFileWithText(FilePath().Text(), text);
+  RewriteFile(FilePath(), text);
 }
 
 bool TFavoritesManager::GetFavorite(int32_t n, TString* category, TString* title) {

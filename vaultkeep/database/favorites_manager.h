@@ -71,7 +71,9 @@ class TFavoritesManager {
   // limit + 2 entry texts, each filled slot at its number (0 stays empty).
   TSlotArray SlotArray(int32_t limit) const;
   // Gives the non-empty texts, from position 0 on, the slots 1, 2, 3, ...
-  // up to the limit and writes the file.
+  // up to the limit and writes the file (a file that cannot be written
+  // stays as it was, the failure logged, and the slots change all the
+  // same).
   void Commit(const TSlotArray& slots);
   void WriteFile(const std::vector<TString>& entries) const;
 

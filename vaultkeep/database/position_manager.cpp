@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "platform/durable_file.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/folder_names.h"
 #include "vaultkeep/database/tag_file.h"
@@ -189,7 +189,7 @@ void TPositionManager::WriteFile(const std::vector<TString>& names) {
     text += names[i].Text();
   }
   text += "\n";
-  platform::ReplaceFileWithText(FilePath().Text(), text);
+  RewriteFile(FilePath(), text);
 }
 
 }  // namespace vk

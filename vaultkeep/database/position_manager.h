@@ -77,7 +77,7 @@ class TPositionManager {
   void Remove(const TString& name);
   // Renumbers the rows 1, 2, 3, ... in the order of their positions and
   // writes the positions file (a file that cannot be written leaves the
-  // order renumbered in memory). Always true.
+  // order renumbered in memory, and the failure is logged). Always true.
   bool Save();
 
   const TString& Folder() const { return folder_; }

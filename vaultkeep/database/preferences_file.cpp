@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/durable_file.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
@@ -42,7 +42,7 @@ bool WritePreferences(const TString& machineFolder, const TDataValueMap& prefere
     text.append("<").append(name.Text()).append(">").append(shown.Text());
     text.append("</").append(name.Text()).append(">\n");
   });
-  return platform::ReplaceFileWithText((machineFolder + TString(kPreferencesFileName)).Text(), text);
+  return RewriteFile(machineFolder + TString(kPreferencesFileName), text);
 }
 
 }  // namespace vk

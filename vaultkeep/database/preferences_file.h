@@ -51,7 +51,8 @@ bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences);
 // with a storable name, in the map's order, as "<name>number</name>\n"
 // (decimal) or "<name>text</name>\n" (the name as stored, the text
 // escaped). True when the file was replaced; false when it could not be,
-// and then the old file stays as it was.
+// and then the old file stays as it was and the failure is logged
+// (RewriteFile).
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences);
 
 }  // namespace vk

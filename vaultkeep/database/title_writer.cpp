@@ -1,5 +1,6 @@
 #include "vaultkeep/database/title_writer.h"
 
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/tag_file.h"
 
@@ -74,7 +75,10 @@ bool TTitle2::FlushMetadata() { return file_.Flush(); }
 bool TTitle2::CloseMetadata() {
   depth_ = 0;
   section_ = TString::Empty();
-  return file_.Commit();
+  if (!IsMetadataOpen()) return false;
+  if (file_.Commit()) return true;
+  LogRewriteFailure(MetadataPath(), file_.error());
+  return false;
 }
 
 bool TUrlWriter::HoldsNoCase(const TString& url) const {

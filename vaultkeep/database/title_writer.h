@@ -61,7 +61,8 @@ class TTitle2 {
   // Flushes the pending file to the disk, closes it and renames it over
   // "metadata.txt". True when the new file replaced the old one. False when
   // nothing was open, or a write, the flush or the rename failed: then the
-  // pending file is deleted and the old "metadata.txt" stays as it was.
+  // pending file is deleted, the old "metadata.txt" stays as it was, and
+  // the failure is logged (LogRewriteFailure).
   bool CloseMetadata();
 
   bool IsMetadataOpen() const { return file_.active(); }

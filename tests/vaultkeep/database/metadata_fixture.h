@@ -9,9 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vk {
 namespace metadata_testing {
+
+// Records the lines the database logs about files it could not rewrite
+// while it lives (SetRewriteFailureLog).
+class RewriteFailureLines {
+ public:
+  RewriteFailureLines();
+  ~RewriteFailureLines();
+  RewriteFailureLines(const RewriteFailureLines&) = delete;
+  RewriteFailureLines& operator=(const RewriteFailureLines&) = delete;
+
+  // The lines so far, and forgets them.
+  std::vector<std::string> Take();
+};
 
 // The file's bytes, or "<missing>" when it cannot be opened.
 std::string ReadBytes(const std::string& path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
@@ -181,6 +182,7 @@ TEST_F(PreferencesFile, TheFileIsReplacedWhole) {
 TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   MakeFile("preferences.txt", "<old>1</old>\r\n");
   preferences_.SetValue(TString("n"), TDataValue::Number(1));
+  metadata_testing::RewriteFailureLines log;
   {
     // The disk is full.
     kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kWrite);
@@ -188,10 +190,12 @@ TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   }
   EXPECT_EQ(File(), "<old>1</old>\r\n");
   EXPECT_FALSE(HasPendingFile(At("preferences.txt")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("preferences.txt") + " (error 112)"}));
 
   // No machine folder at all: nothing is written anywhere.
   EXPECT_FALSE(WritePreferences(TString((folder_ + "missing\\").c_str()), preferences_));
   EXPECT_FALSE(IsFolder(At("missing")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("missing\\preferences.txt") + " (error 3)"}));
 }
 
 }  // namespace

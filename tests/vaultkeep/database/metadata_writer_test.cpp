@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
@@ -131,9 +132,11 @@ TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
 
 TEST_F(TitleWriter, AFailedRenameDeletesThePendingFile) {
   MakeFolder("metadata.txt");  // nothing can be renamed over a folder
+  metadata_testing::RewriteFailureLines log;
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   EXPECT_FALSE(writer_.CloseMetadata());
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("metadata.txt") + " (error 5)"}));
   EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
   EXPECT_TRUE(IsFolder(At("metadata.txt")));
 }
