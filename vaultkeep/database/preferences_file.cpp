@@ -1,17 +1,11 @@
 #include "vaultkeep/database/preferences_file.h"
 
-#include <cstring>
 #include <string>
 
 #include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
-
-bool IsStorablePreferenceName(const TString& name) {
-  if (!name.IsValid() || name.Length() == 0) return false;
-  return std::strpbrk(name.Text(), " \t\r\n<>/&") == nullptr;
-}
 
 TDataValue PreferenceValue(const TString& name, const TString& text) {
   if (name == "lastcategoryname" || name == "lastmoviename") return TDataValue::Text(text);
@@ -36,7 +30,7 @@ bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences) {
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences) {
   std::string text;
   preferences.ForEachEntry([&](const TString& name, uintptr_t word) {
-    if (!IsStorablePreferenceName(name)) return;
+    if (!IsTagName(name)) return;
     TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
     const TString shown = value.IsNumber() ? TString(value.NumberValue()) : EscapeTagText(value.TextValue());
     text.append("<").append(name.Text()).append(">").append(shown.Text());

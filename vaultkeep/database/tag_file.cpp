@@ -49,6 +49,15 @@ void AppendChars(TString* out, const char* chars) {
 
 }  // namespace
 
+bool IsTagName(const TString& name) {
+  if (!name.IsValid() || name.Length() == 0) return false;
+  for (const char* p = name.Text(); *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == ' ' || c == '<' || c == '>' || c == '/' || c == '&') return false;
+  }
+  return true;
+}
+
 TString EscapeTagText(const TString& text) {
   const char* in = text.Text();
   // Most texts need no escape: share them as they are.

@@ -1,4 +1,5 @@
-// Reading a tag file whole, and the text escaping the tag writers share.
+// Reading a tag file whole, and what the tag writers share: the names they
+// may write and the escaping of texts.
 #ifndef VAULTKEEP_DATABASE_TAG_FILE_H
 #define VAULTKEEP_DATABASE_TAG_FILE_H
 
@@ -35,6 +36,13 @@ class TFileBytes {
   char* data_ = nullptr;
   int32_t length_ = 0;
 };
+
+// Whether `name` can stand as a tag name, so that a tag file holding it
+// reads back whole: false when it is empty or holds white space (tab, line
+// feed, carriage return, blank), "<", ">", "/", "&" or another control
+// character (below 0x20, or 0x7F). No writer of the machine's tag files
+// writes, and SetInfo stores, no preference or item whose name fails this.
+bool IsTagName(const TString& name);
 
 // `text` escaped for a tag file: every "&" becomes "&amp;" first (so
 // nothing is escaped twice), then ">" "&gt;", "<" "&lt;", '"' "&quot;" and

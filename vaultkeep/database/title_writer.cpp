@@ -60,6 +60,7 @@ void TTitle2::EndElement() {
 void TTitle2::WriteElement(const TString& name, const TString& text) {
   if (!IsMetadataOpen()) return;
   TString lower = LowerCase(name.Text());
+  if (!IsTagName(lower)) return;
   WriteIndentation();
   Write("<", 1);
   Write(lower);

@@ -50,7 +50,9 @@ class TTitle2 {
   // outer one with an empty name ("</>").
   void EndElement();
   // Writes the indentation and "<name>text</name>\n" with the name in lower
-  // case and the text escaped (EscapeTagText).
+  // case and the text escaped (EscapeTagText). An item whose name cannot
+  // stand as a tag name (IsTagName) would not read back, and would take the
+  // items after it along: it is skipped.
   void WriteElement(const TString& name, const TString& text);
   // The three write nothing when no file is open.
 

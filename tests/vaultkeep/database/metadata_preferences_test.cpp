@@ -64,7 +64,7 @@ TEST(PreferenceValues, OnlyTheExactDecimalFormOfANumberIsANumber) {
   }
 }
 
-TEST(PreferenceNames, ANameThatCannotStandAsATagNameIsNotStorable) {
+TEST(TagNames, ANameThatCannotStandAsATagNameIsRefused) {
   struct Case {
     const char* name;
     bool storable;
@@ -73,10 +73,17 @@ TEST(PreferenceNames, ANameThatCannotStandAsATagNameIsNotStorable) {
       {"maxfavorites", true}, {"Mixed.Case-name_2", true}, {"\xC4pfel", true}, {"", false},
       {"a b", false},         {"a\tb", false},             {"a\nb", false},    {"a\rb", false},
       {"<a", false},          {"a>", false},               {"a/b", false},     {"a&b", false},
+      // A name that reads back as an empty element, or a closing tag.
+      {"a/", false},          {"/a", false},               {"/", false},
+      // Control characters, and the last byte of the ASCII range.
+      {"a\x01", false},       {"\x1f", false},             {"a\x7f", false},
+      // Characters the reader takes as they are.
+      {"?x", true},           {"!x", true},                {"a=\"b\"", true}, {"a'b", true},
+      {"\x80\x9f\xff", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsStorablePreferenceName(TString(c.name)), c.storable);
+    EXPECT_EQ(IsTagName(TString(c.name)), c.storable);
   }
 }
 
