@@ -15,6 +15,26 @@ struct FileReplacement::Native {
   HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
+namespace {
+
+// A target that another process holds open (a C runtime file does not
+// share its deletion), or that another writer is moving a file over, is
+// refused for a moment: the move is tried again for up to about a quarter
+// of a second before the refusal stands.
+constexpr int kRenameAttempts = 125;
+constexpr DWORD kRenamePauseMs = 2;
+
+// Whether a refused move may succeed when tried again: a folder or a
+// read-only file as the target refuses it for good.
+bool IsPassingRefusal(DWORD error, const std::string& target) {
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ||
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+}  // namespace
+
 uint32_t FileReplacement::ProcessId() { return static_cast<uint32_t>(::GetCurrentProcessId()); }
 
 bool FileReplacement::Fail(uint32_t error) {
@@ -60,8 +80,11 @@ bool FileReplacement::Sync() {
 }
 
 bool FileReplacement::Rename() {
-  if (!::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return Fail(::GetLastError());
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+    const DWORD error = ::GetLastError();
+    if (attempt >= kRenameAttempts || !IsPassingRefusal(error, target_)) return Fail(error);
+    ::Sleep(kRenamePauseMs);
   }
   delete native_;
   native_ = nullptr;

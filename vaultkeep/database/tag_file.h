@@ -22,7 +22,8 @@ class TFileBytes {
   // position) plus one byte, filled with what a text-mode read gives and
   // a zero byte after it. False, holding nothing, when the file cannot be
   // opened or positioned, is too large for a 32-bit length, or the buffer
-  // cannot be had.
+  // cannot be had. A file that refuses to open because another process is
+  // replacing it (a sharing violation, 32) is tried again for a moment.
   bool Read(const TString& path);
 
   // The bytes read (a zero byte follows them); "" before a successful Read.
