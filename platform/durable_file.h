@@ -16,7 +16,9 @@
 //
 // POSIX: the file is flushed with fsync before the rename and the folder
 // with fsync after it. Win32: FlushFileBuffers, then MoveFileEx with
-// MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH.
+// MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH; a move refused
+// because another process holds the target open for a moment (a reader)
+// is tried again for up to about a quarter of a second.
 #ifndef PLATFORM_DURABLE_FILE_H
 #define PLATFORM_DURABLE_FILE_H
 

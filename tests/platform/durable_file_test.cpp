@@ -24,6 +24,7 @@ using platform::ReplacementFault;
 constexpr uint32_t kErrPathNotFound = 3;
 constexpr uint32_t kErrAccessDenied = 5;
 constexpr uint32_t kErrDiskFull = 112;
+constexpr uint32_t kErrFilenameTooLong = 206;
 
 class FileReplacementTest : public kemtest::PlatformTest {
  protected:
@@ -158,6 +159,11 @@ TEST_F(FileReplacementTest, AFolderAsTargetOrNoFolderAtAllFails) {
 
   EXPECT_FALSE(replacement.Begin(Path("missing\\f.txt").c_str()));
   EXPECT_EQ(replacement.error(), kErrPathNotFound);
+  // A target of 259 characters is a path; its temporary name is too long.
+  const std::string longest = Path(std::string(259 - Path("").size(), 'n'));
+  ASSERT_EQ(longest.size(), 259u);
+  EXPECT_FALSE(replacement.Begin(longest.c_str()));
+  EXPECT_EQ(replacement.error(), kErrFilenameTooLong);
   EXPECT_FALSE(replacement.active());
   EXPECT_FALSE(replacement.Write("x", 1));
   EXPECT_FALSE(replacement.Commit());
