@@ -1,7 +1,7 @@
 // The message queue across processes: a block another process made, an
 // owner killed with its queue registered, a lock holder killed, and many
 // posters at once against an owner that drains.
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
 #include "tests/platform/queue_objects_child.h"
-#include "tests/vaultkeep/desktop/message_queue_support.h"
+#include "tests/queue/message_queue_support.h"
 
-namespace vk {
+namespace mq {
 namespace {
 
 using queuetest::QueueName;
@@ -71,7 +71,7 @@ TEST(MessageQueueChild, DISABLED_Run) {
     queuetest::ReadyFlag::Set(f[2]);
     queuetest::Linger();
   } else if (f[0] == "own-queue") {
-    TMessageQueue queue(queueName.c_str(), 300, 32);
+    TMessageQueue queue(queueName.c_str());
     ASSERT_NE(queue.serverMap(), nullptr);
     queuetest::ReadyFlag::Set(f[2]);
     queuetest::Linger();
@@ -123,7 +123,7 @@ TEST_F(QueueProcessTest, ConstructionEmptiesABlockAnotherProcessMade) {
     ASSERT_EQ(before.Get(8), 3u);
   }
   {
-    TMessageQueue queue(name.c_str(), 300, 32);
+    TMessageQueue queue(name.c_str());
     ASSERT_NE(queue.serverMap(), nullptr);
     EXPECT_FALSE(queue.AnyMessageWaiting());
     RawBlock block(name, kBlock);
@@ -161,7 +161,7 @@ TEST_F(QueueProcessTest, AKilledOwnersRegistrationIsRemovedAndNoLongerCounted) {
 
 TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "waiting"));
   queuetest::ReadyFlag ready(name + "ready");
   platform::ProcessHandle child = queuetest::StartChild(kChildTest, "hold-lock:" + name + ":" + ready.name());
@@ -173,7 +173,7 @@ TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
   EXPECT_TRUE(TMessageQueue::PostText(name.c_str(), 3, "after"));
   uint32_t code = 0;
   uint32_t length = 0;
-  char data[300];
+  char data[kMessageSize];
   ASSERT_TRUE(queue.Receive(&code, data, &length));
   EXPECT_EQ(code, 1u);
   ASSERT_TRUE(queue.Receive(&code, data, &length));
@@ -183,7 +183,7 @@ TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
 
 TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_NE(queue.serverMap(), nullptr);
   const std::string resultsName = name + "results";
   platform::SharedMemoryHandle resultsMapping = 0;
@@ -207,7 +207,7 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   for (;;) {
     uint32_t code = 0;
     uint32_t length = 0;
-    char data[300];
+    char data[kMessageSize];
     if (queue.Receive(&code, data, &length)) {
       unsigned id = 0;
       unsigned seq = 0;
@@ -266,4 +266,4 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
 }
 
 }  // namespace
-}  // namespace vk
+}  // namespace mq
