@@ -28,6 +28,7 @@
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/database/favorites_manager.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/position_manager.h"
 #include "vaultkeep/database/preference_data.h"
 #include "vaultkeep/database/preferences_file.h"
@@ -41,7 +42,7 @@ namespace {
 constexpr char kChildTest[] = "RewriteChild.DISABLED_Run";
 constexpr int kRows = 6;
 constexpr int kFavoritesLimit = 10;
-// Long enough that a file takes several writes of the old kind.
+// Long enough that a file takes more than one write to the disk.
 constexpr int kPadRepeats = 80;
 constexpr char kRowsFolder[] = "rows\\";
 constexpr char kTitleFolder[] = "content\\Games\\Crash\\";
@@ -84,13 +85,13 @@ class RoundWriter {
     positions_.Rescan();
   }
 
-  // False when a file could not be replaced.
-  bool Write(int round) {
+  // A file that cannot be replaced is logged (SetRewriteFailureLog).
+  void Write(int round) {
     preferences_.SetValue(TString("maxfavorites"), TDataValue::Number(kFavoritesLimit));
     preferences_.SetValue(TString("writer"), TDataValue::Number(writer_));
     preferences_.SetValue(TString("round"), TDataValue::Number(round));
     preferences_.SetValue(TString("pad"), TDataValue::Text(TString(Pad(writer_, round).c_str())));
-    bool ok = preferences_.Write();
+    preferences_.Write();
 
     TDataValueMap keys;
     keys.SetValue(TString("categoryname"), TDataValue::Text(TString(("W" + Decimal(writer_)).c_str())));
@@ -108,9 +109,9 @@ class RoundWriter {
     data.SetValue(TString("writer"), TDataValue::Number(writer_));
     data.SetValue(TString("round"), TDataValue::Number(round));
     data.SetValue(TString("pad"), TDataValue::Text(TString(Pad(writer_, round).c_str())));
-    ok = title_.OpenMetadata() && ok;
+    title_.OpenMetadata();
     WriteTitleMetadata(&title_, urls, parameters, &data);
-    return title_.CloseMetadata() && ok;
+    title_.CloseMetadata();
   }
 
  private:
@@ -122,10 +123,13 @@ class RoundWriter {
   TTitle2 title_;
 };
 
+// The files a child could not replace (its rewrite failure log).
+int gChildFailures = 0;
+
 // The child side. Role: "write:<writer>:<ms>:<flag>:<machine folder>".
 // Writes one round, says ready, then writes rounds until it is killed, or
 // for <ms> milliseconds when that is not 0 and ends with the number of
-// rounds that could not write every file (at most 250) as its exit code.
+// files it could not replace (at most 250) as its exit code.
 TEST(RewriteChild, DISABLED_Run) {
   const std::string role = queuetest::ChildRole();
   ASSERT_FALSE(role.empty());
@@ -143,16 +147,17 @@ TEST(RewriteChild, DISABLED_Run) {
   const int writer = std::atoi(f[1].c_str());
   const uint32_t duration = static_cast<uint32_t>(std::atoi(f[2].c_str()));
 
+  SetRewriteFailureLog([](const char*) { ++gChildFailures; });
   RoundWriter files(f[4], writer);
-  int failed = files.Write(0) ? 0 : 1;
+  files.Write(0);
   queuetest::ReadyFlag::Set(f[3]);
   const uint32_t began = platform::TickCount();
   for (int round = 1;; ++round) {
-    if (!files.Write(round)) ++failed;
+    files.Write(round);
     const uint32_t elapsed = platform::TickCount() - began;
     if (duration != 0 ? elapsed >= duration : elapsed >= queuetest::kChildLifetimeMs) break;
   }
-  std::exit(std::min(failed, 250));
+  std::exit(std::min(gChildFailures, 250));
 }
 
 // ---- The checks ----------------------------------------------------------
@@ -372,7 +377,7 @@ TEST_F(RewriteCrash, WritersKilledAtRandomMomentsLeaveEveryFileWhole) {
 
 // Two writers rewrite the same files for a second while this process reads
 // them over and over: every read finds a whole file of one writer, and
-// every round of each writer is written.
+// every file each writer writes replaces the one before.
 TEST_F(RewriteCrash, ReadsTakenWhileTwoWritersRewriteTheSameFilesAreWhole) {
   constexpr uint32_t kWritingMs = 1000;
   const std::string machine = MakeMachine("shared");
@@ -392,11 +397,11 @@ TEST_F(RewriteCrash, ReadsTakenWhileTwoWritersRewriteTheSameFilesAreWhole) {
   while (running(first) || running(second)) Check({machine}, "while writing", &reads, &bad);
   const uint32_t firstFailed = queuetest::FinishChild(first.process);
   const uint32_t secondFailed = queuetest::FinishChild(second.process);
-  std::printf("two writers: %d reads, %d bad; rounds the writers could not write whole: %u and %u\n", reads, bad,
+  std::printf("two writers: %d reads, %d bad; files the writers could not replace: %u and %u\n", reads, bad,
               firstFailed, secondFailed);
   EXPECT_EQ(bad, 0);
   EXPECT_TRUE(CheckFiles(machine).empty());
-  // A reader or the other writer holding a file for a moment loses no round.
+  // A reader or the other writer holding a file for a moment loses no write.
   EXPECT_EQ(firstFailed, 0u);
   EXPECT_EQ(secondFailed, 0u);
 }
