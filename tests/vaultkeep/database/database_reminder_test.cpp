@@ -28,7 +28,7 @@ TEST_F(DatabaseReminder, TheProgramInTheMachineFolderStartsWithGo) {
   std::string folder = platform::ExecutableFolder();
   const char separator = folder.empty() ? '/' : folder.back();
   const std::string program = folder + ".." + separator + "modules" + separator + "ZxReminder.exe";
-  // The build makes it beside the modules: a missing one is a failure.
+  // The build makes it: a missing one is a failure, not a reason to skip.
   ASSERT_TRUE(platform::InstallCompanion(program, At("ZxReminder.exe").c_str()))
       << "no reference reminder program at " << program;
   ASSERT_TRUE(StartReminder());

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/title_writer.h"
 
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using kemtest::IsFile;
 using kemtest::IsFolder;
 using kemtest::ReadFile;
@@ -68,7 +72,7 @@ TEST_F(TitleWriter, WritesIndentedLowerCaseLinesWithEscapedTexts) {
             "    <empty></empty>\r\n"
             "</urls>\r\n"
             "<top>&amp;lt;</top>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, SectionsDoNotNestOnlyTheLastNameIsRemembered) {
@@ -94,10 +98,10 @@ TEST_F(TitleWriter, TheOldFileStaysUntilTheNewOneIsClosedAndThenIsReplacedWhole)
   ASSERT_TRUE(writer_.FlushMetadata());
   // A crash now would leave the old file whole beside the pending one.
   EXPECT_EQ(Metadata(), "old metadata, longer than the new one\r\n");
-  EXPECT_EQ(ReadFile(At("metadata.txt.new")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(writer_.PendingMetadataPath().Text()), "<a>1</a>\r\n");
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "<a>1</a>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, ANewTitleFolderGetsItsMediaFolderWithItsParents) {
@@ -119,11 +123,11 @@ TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
   writer_.EndElement();
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
-  MakeFolder("metadata.txt.new");
+  kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kCreate);
   EXPECT_FALSE(writer_.OpenMetadata());
   EXPECT_FALSE(writer_.IsMetadataOpen());
   EXPECT_FALSE(writer_.CloseMetadata());
@@ -131,10 +135,12 @@ TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
 
 TEST_F(TitleWriter, AFailedRenameDeletesThePendingFile) {
   MakeFolder("metadata.txt");  // nothing can be renamed over a folder
+  metadata_testing::RewriteFailureLines log;
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   EXPECT_FALSE(writer_.CloseMetadata());
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("metadata.txt") + " (error 5)"}));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
   EXPECT_TRUE(IsFolder(At("metadata.txt")));
 }
 
@@ -147,7 +153,7 @@ TEST_F(TitleWriter, AWriterDroppedWhileOpenLeavesTheOldFile) {
     writer.WriteElement(TString("a"), TString("1"));
   }
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
@@ -157,7 +163,7 @@ TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
   EXPECT_FALSE(writer_.FlushMetadata());
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_FALSE(IsFile(At("metadata.txt")));
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, UrlWriterPutsTheBaseFirstAndCollapsesTheRestWithoutCase) {
