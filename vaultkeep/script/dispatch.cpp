@@ -10,6 +10,7 @@
 #include "vaultkeep/script/data_methods.h"
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/machine_methods.h"
+#include "vaultkeep/script/menu_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/startup.h"
@@ -54,7 +55,7 @@ constexpr MethodEntry kMethods[] = {
     {kMethodZxCommand, &ZxCommand},
     {kMethodRescanDisk, &Run<RescanDisk>},
     {kMethodGetInfo, &Run<GetInfo>},
-    {kMethodGetInfoMenuDB, &NotBuilt},
+    {kMethodGetInfoMenuDB, &Run<GetInfoMenuDB>},
     {kMethodSetInfo, &Run<SetInfo>},
     {kMethodInsertInfo, &Run<InsertInfo>},
     {kMethodDeleteInfo, &Run<DeleteInfo>},

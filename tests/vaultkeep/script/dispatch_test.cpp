@@ -70,7 +70,6 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodParentHandler, kKemOk},
       {kMethodChildHandler, kKemOk},
       {kMethodColdSave, kKemNotImplemented},
-      {kMethodGetInfoMenuDB, kKemNotImplemented},
       {kMethodBeginSession, kKemNotImplemented},
       {kMethodSetTempoScaleFactor, kKemNotImplemented},
       {kMethodTransport, kKemNotImplemented},
