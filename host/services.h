@@ -163,8 +163,9 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL UnlockHandle(void* handle) override;
 };
 
-// The title machine's host side, a stub for now: every operation gives 0
-// and records nothing; IsOnline answers from the world.
+// The title machine's host side: it keeps the providers, records the mode
+// flag and the playback calls of sessions as events, and answers the
+// connection and movie questions from the world.
 class TitleMachine : public Service<IKemTitleMachine> {
  public:
   explicit TitleMachine(World& world);

@@ -71,11 +71,13 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodChildHandler, kKemOk},
       {kMethodColdSave, kKemNotImplemented},
       {kMethodGetInfoMenuDB, kKemNotImplemented},
-      {kMethodBeginSession, kKemNotImplemented},
-      {kMethodSetTempoScaleFactor, kKemNotImplemented},
-      {kMethodTransport, kKemNotImplemented},
+      // The session methods are built: without a database, a session or
+      // arguments they give nothing.
+      {kMethodBeginSession, kKemOk},
+      {kMethodSetTempoScaleFactor, kKemOk},
+      {kMethodTransport, kKemOk},
       {kMethodSaveSession, kKemNotImplemented},
-      {kMethodEndSession, kKemNotImplemented},
+      {kMethodEndSession, kKemOk},
       {kMethodGoPageURL, kKemNotImplemented},
       {kMethodGoSendURL, kKemNotImplemented},
       {kMethodGoSearchURL, kKemNotImplemented},
