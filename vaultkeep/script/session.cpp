@@ -27,10 +27,11 @@ constexpr char kParameterSeparator = '`';
 void DeleteSession(uintptr_t word) { delete reinterpret_cast<TSession*>(word); }
 
 // The title's local copy of `url`: the media folder + its local name
-// against the first URL; false when that name would leave the folder.
+// against the first URL; false when that name would leave the folder. An
+// empty name (the first URL's own folder) is the media folder itself.
 bool LocalCopy(const TTitleCore& title, const TString& first, const TString& url, TString* path) {
   const TString local = LocalName(first, url);
-  if (!StaysInsideFolder(local)) return false;
+  if (local.Length() > 0 && !StaysInsideFolder(local)) return false;
   *path = title.GetMediaFolder() + local;
   return true;
 }
@@ -50,7 +51,11 @@ TString ParameterBlockText(const TDataValueMap& parameters) {
 }
 
 uint16_t TempoScaleFor(double factor) {
-  const double quotient = 256.0 / factor;
+  // The quotient is rounded to a double before it is truncated, in every
+  // build: x87 arithmetic would otherwise truncate its wider result, and
+  // 256 / 0.001 would give 255999 where a double holds 256000.
+  const volatile double rounded = 256.0 / factor;
+  const double quotient = rounded;
   // Truncation of a value outside the 32-bit range gives the integer
   // indefinite 0x80000000, whose low 16 bits are 0.
   if (!(std::fabs(quotient) < 2147483648.0)) return 0;
