@@ -109,8 +109,9 @@ void RefreshTempo() {
 // addresses, byte for byte.
 bool IsPlayingTitleDomain(const char* domain) {
   TSession* session = CurrentSession();
-  if (!session || !session->Title()) return false;
-  const TPtrGroup<TString>& urls = session->Title()->Urls();
+  const TTitleCore* title = session ? session->Title() : nullptr;
+  if (!title) return false;
+  const TPtrGroup<TString>& urls = title->Urls();
   for (int32_t i = 0; i < urls.Count(); ++i) {
     if (const TString* url = urls.At(i)) {
       if (std::strcmp(UrlDomain(*url).Text(), domain) == 0) return true;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "vaultkeep/database/category_data.h"
+#include "vaultkeep/database/category_table.h"
 #include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/title_core.h"
 #include "vaultkeep/database/url_utils.h"
 #include "vaultkeep/saving/glue.h"
@@ -24,7 +27,31 @@ constexpr int32_t kStreamStatusNoObject = 2;
 
 constexpr char kParameterSeparator = '`';
 
+constexpr char kCategoryKey[] = "categoryname";
+constexpr char kTitleKey[] = "moviename";
+
 void DeleteSession(uintptr_t word) { delete reinterpret_cast<TSession*>(word); }
+
+// Looks for `title` among the titles of every category; when it is there,
+// *keys gets its category and name.
+bool FindKeysOf(TMachineDatabase& database, const TTitleCore* title, TDataValueMap* keys) {
+  bool found = false;
+  database.Categories()->ForEachEntry([&](const TString& category, uintptr_t word) {
+    const auto* data = reinterpret_cast<const TCategoryData*>(word);
+    if (found || !data || !data->Titles()) return;
+    data->Titles()->ForEachEntry([&](const TString& name, uintptr_t) {
+      if (found) return;
+      TDataValueMap candidate;
+      candidate.SetValue(TString(kCategoryKey), TDataValue::Text(category));
+      candidate.SetValue(TString(kTitleKey), TDataValue::Text(name));
+      if (database.FindTitle(candidate, nullptr) != title) return;
+      keys->SetValue(TString(kCategoryKey), TDataValue::Text(category));
+      keys->SetValue(TString(kTitleKey), TDataValue::Text(name));
+      found = true;
+    });
+  });
+  return found;
+}
 
 // The title's local copy of `url`: the media folder + its local name
 // against the first URL; false when that name would leave the folder. An
@@ -71,6 +98,21 @@ TSession::TSession(TTitleCore* title, TDiskTitle* diskTitle, int32_t movieIndex,
       reported_(nullptr),
       diskTitle_(diskTitle) {
   MakeParameterBlock();
+}
+
+TSession::TSession(TTitleCore* title, TDiskTitle* diskTitle, int32_t movieIndex, IKemHandleServices* handles,
+                   TMachineDatabase* database, const TDataValueMap& keys)
+    : TSession(title, diskTitle, movieIndex, handles) {
+  database_ = database;
+  keys_.SetValue(TString(kCategoryKey), keys.GetValue(kCategoryKey));
+  keys_.SetValue(TString(kTitleKey), keys.GetValue(kTitleKey));
+}
+
+TTitleCore* TSession::Title() const {
+  if (!database_ || !title_) return title_;
+  if (database_->FindTitle(keys_, nullptr) == title_) return title_;
+  // Renamed in place: the same core under another name of a category.
+  return FindKeysOf(*database_, title_, &keys_) ? title_ : nullptr;
 }
 
 TSession::~TSession() {
@@ -126,16 +168,19 @@ bool TSession::WasReported(const TString& address) const {
 void TSession::ClearPending() { pending_.Clear(); }
 
 void TSession::ResetForRewind() {
-  TString first;
-  if (title_) title_->GetFirstUrl(&first);
   reported_.Clear();
+  const TTitleCore* title = Title();
+  if (!title) return;
+  TString first;
+  title->GetFirstUrl(&first);
   pending_.Append(new TString(first));
 }
 
 bool TSession::MediaCopyOf(const TString& url, TString* path) const {
+  const TTitleCore* title = Title();
   TString first;
-  if (!title_ || !title_->GetFirstUrl(&first)) return false;
-  return LocalCopy(*title_, first, url, path);
+  if (!title || !title->GetFirstUrl(&first)) return false;
+  return LocalCopy(*title, first, url, path);
 }
 
 bool TSession::LocalPathOf(const TString& address, TString* path) const {
@@ -144,16 +189,17 @@ bool TSession::LocalPathOf(const TString& address, TString* path) const {
 }
 
 bool TSession::FindUrlOfLocalFile(const TString& localPath, bool folderMode, TString* address) const {
+  const TTitleCore* title = Title();
   TString first;
-  if (!title_ || !title_->GetFirstUrl(&first)) return false;
+  if (!title || !title->GetFirstUrl(&first)) return false;
   const TString wanted = folderMode ? ParentFolder(localPath) : localPath;
-  const TPtrGroup<TString>& urls = title_->Urls();
+  const TPtrGroup<TString>& urls = title->Urls();
   bool found = false;
   for (int32_t i = 0; i < urls.Count(); ++i) {
     const TString* url = urls.At(i);
     if (!url) continue;
     TString copy;
-    if (!LocalCopy(*title_, first, folderMode ? UrlFolder(*url) : *url, &copy)) continue;
+    if (!LocalCopy(*title, first, folderMode ? UrlFolder(*url) : *url, &copy)) continue;
     if (CompareNoCase(copy.Text(), wanted.Text()) == 0) {
       *address = *url;
       found = true;

@@ -18,6 +18,7 @@
 namespace vk {
 
 class TDiskTitle;
+class TMachineDatabase;
 class TTitleCore;
 
 // The tempo scale of normal speed.
@@ -42,13 +43,21 @@ class TSession {
   // `handles`, which must outlive the session; without the service, or
   // when the handle cannot be had, the session has no block.
   TSession(TTitleCore* title, TDiskTitle* diskTitle, int32_t movieIndex, IKemHandleServices* handles);
+  // The same for a title that `database` (which must outlive the session)
+  // holds under `keys` (its "categoryname" and "moviename"): the session
+  // uses the title only while the database still holds it.
+  TSession(TTitleCore* title, TDiskTitle* diskTitle, int32_t movieIndex, IKemHandleServices* handles,
+           TMachineDatabase* database, const TDataValueMap& keys);
   // Frees the parameter handle and the strings of the session.
   virtual ~TSession();
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
 
-  TTitleCore* Title() const { return title_; }
-  TDiskTitle* DiskTitle() const { return diskTitle_; }
+  // The title, or null once the database no longer holds it (deleted, or
+  // moved to another category); a renamed title is found again. Every
+  // operation below that needs the title does nothing without it.
+  TTitleCore* Title() const;
+  TDiskTitle* DiskTitle() const { return Title() ? diskTitle_ : nullptr; }
   // The movie index, which is also the session's id.
   int32_t MovieIndex() const { return movieIndex_; }
   void* ParameterHandle() const { return parameterHandle_; }
@@ -99,6 +108,9 @@ class TSession {
   void MakeParameterBlock();
 
   TTitleCore* title_;
+  TMachineDatabase* database_ = nullptr;
+  // Where the database holds the title; followed when it is renamed.
+  mutable TDataValueMap keys_;
   int64_t startTime_;
   int32_t movieIndex_;
   IKemHandleServices* handles_;

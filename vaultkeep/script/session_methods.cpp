@@ -87,7 +87,8 @@ void BeginSession(KemCallRecord* call, VaultkeepInstance*) {
 
   if (TFavoritesManager* favorites = database->GetFavorites()) favorites->AddRecent(*title);
   TKemInterfaces* interfaces = Module().interfaces;
-  auto* session = new TSession(core, diskTitle, ActiveMovieIndex(), interfaces ? interfaces->handles : nullptr);
+  auto* session = new TSession(core, diskTitle, ActiveMovieIndex(), interfaces ? interfaces->handles : nullptr,
+                               database, *title);
   const int32_t id = session->MovieIndex();
   // A session that cannot be stored is no session: it gives no id.
   if (!sessions->Set(SessionKey(id), reinterpret_cast<uintptr_t>(session))) {
