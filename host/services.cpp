@@ -468,12 +468,22 @@ HandleServices::HandleServices() : Service(IID_IKemHandleServices) {}
 KemResult KEM_CALL HandleServices::NewHandle(uint32_t size, void** handle) {
   if (!handle) return kHostFailure;
   *handle = std::calloc(size ? size : 1, 1);
-  return *handle ? kKemOk : kKemOutOfMemory;
+  if (!*handle) return kKemOutOfMemory;
+  sizes_[*handle] = size;
+  return kKemOk;
 }
 
 KemResult KEM_CALL HandleServices::FreeHandle(void* handle) {
+  sizes_.erase(handle);
   std::free(handle);
   return kKemOk;
+}
+
+bool HandleServices::Contents(void* handle, std::string* bytes) const {
+  auto found = sizes_.find(handle);
+  if (found == sizes_.end()) return false;
+  bytes->assign(static_cast<const char*>(handle), found->second);
+  return true;
 }
 
 KemResult KEM_CALL HandleServices::LockHandle(void* handle, void** address) {
