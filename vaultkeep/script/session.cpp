@@ -112,7 +112,11 @@ TTitleCore* TSession::Title() const {
   if (!database_ || !title_) return title_;
   if (database_->FindTitle(keys_, nullptr) == title_) return title_;
   // Renamed in place: the same core under another name of a category.
-  return FindKeysOf(*database_, title_, &keys_) ? title_ : nullptr;
+  if (FindKeysOf(*database_, title_, &keys_)) return title_;
+  // Gone for good: a title made later at the same address is another one.
+  title_ = nullptr;
+  diskTitle_ = nullptr;
+  return nullptr;
 }
 
 TSession::~TSession() {

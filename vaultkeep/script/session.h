@@ -53,9 +53,9 @@ class TSession {
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
 
-  // The title, or null once the database no longer holds it (deleted, or
-  // moved to another category); a renamed title is found again. Every
-  // operation below that needs the title does nothing without it.
+  // The title, or null from the moment the database no longer holds it
+  // (deleted); a title renamed in its category is found again.
+  // Every operation below that needs the title does nothing without it.
   TTitleCore* Title() const;
   TDiskTitle* DiskTitle() const { return Title() ? diskTitle_ : nullptr; }
   // The movie index, which is also the session's id.
@@ -107,7 +107,8 @@ class TSession {
  private:
   void MakeParameterBlock();
 
-  TTitleCore* title_;
+  // Cleared once the database no longer holds the title.
+  mutable TTitleCore* title_;
   TMachineDatabase* database_ = nullptr;
   // Where the database holds the title; followed when it is renamed.
   mutable TDataValueMap keys_;
@@ -120,7 +121,7 @@ class TSession {
   TPtrGroup<TString> pending_;
   // Addresses already reported; the map holds no values.
   TMap reported_;
-  TDiskTitle* diskTitle_;
+  mutable TDiskTitle* diskTitle_;
   TPtrGroup<TString> updateNames_;
   bool firstUse_ = false;
   uint16_t tempoScale_ = kNormalTempoScale;
