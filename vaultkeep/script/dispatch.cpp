@@ -13,6 +13,7 @@
 #include "vaultkeep/script/menu_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/session_methods.h"
 #include "vaultkeep/script/startup.h"
 #include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/zx_command.h"
@@ -59,11 +60,11 @@ constexpr MethodEntry kMethods[] = {
     {kMethodSetInfo, &Run<SetInfo>},
     {kMethodInsertInfo, &Run<InsertInfo>},
     {kMethodDeleteInfo, &Run<DeleteInfo>},
-    {kMethodBeginSession, &NotBuilt},
-    {kMethodSetTempoScaleFactor, &NotBuilt},
-    {kMethodTransport, &NotBuilt},
+    {kMethodBeginSession, &Run<BeginSession>},
+    {kMethodSetTempoScaleFactor, &Run<SetTempoScaleFactor>},
+    {kMethodTransport, &Run<Transport>},
     {kMethodSaveSession, &NotBuilt},
-    {kMethodEndSession, &NotBuilt},
+    {kMethodEndSession, &Run<EndSession>},
     {kMethodGoPageURL, &NotBuilt},
     {kMethodGoSendURL, &NotBuilt},
     {kMethodGoSearchURL, &NotBuilt},

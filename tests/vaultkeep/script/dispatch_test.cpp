@@ -70,11 +70,14 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodParentHandler, kKemOk},
       {kMethodChildHandler, kKemOk},
       {kMethodColdSave, kKemNotImplemented},
-      {kMethodBeginSession, kKemNotImplemented},
-      {kMethodSetTempoScaleFactor, kKemNotImplemented},
-      {kMethodTransport, kKemNotImplemented},
+      // The play menu and the session methods are built: without a
+      // database, a session or arguments they give nothing.
+      {kMethodGetInfoMenuDB, kKemOk},
+      {kMethodBeginSession, kKemOk},
+      {kMethodSetTempoScaleFactor, kKemOk},
+      {kMethodTransport, kKemOk},
       {kMethodSaveSession, kKemNotImplemented},
-      {kMethodEndSession, kKemNotImplemented},
+      {kMethodEndSession, kKemOk},
       {kMethodGoPageURL, kKemNotImplemented},
       {kMethodGoSendURL, kKemNotImplemented},
       {kMethodGoSearchURL, kKemNotImplemented},
