@@ -260,6 +260,7 @@ bool BuildPlayMenu(TMachineDatabase& database, const TString& siteName, TString*
     const TString& category = *categories[i];
     WriteSubmenuHeading(&text, category);
     const auto* titles = reinterpret_cast<const TCategoryTitles*>(catalogue.Find(category));
+    if (!titles) continue;
     titles->ForEachEntry([&](const TString& title, uintptr_t) {
       WriteTitleItem(&text, catalogue, category, title, false);
       if (!allTitles.Set(title, reinterpret_cast<uintptr_t>(&category))) complete = false;
