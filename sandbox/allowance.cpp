@@ -68,6 +68,15 @@ int32_t CopyFile(const std::string& source, const std::string& destination, doub
   return code;
 }
 
+// The preferences and the figures of the cache media folder's drive.
+int32_t ReadLimits(const SandboxSettings& settings, Preferences* prefs, DiskInfo* disk, uint32_t* osError) {
+  int32_t code = ReadPrefs(settings, prefs, osError);
+  if (code != kOk) return code;
+  std::string cache;
+  code = GetCacheFolder(&cache, osError);
+  return code != kOk ? code : GetDiskInfo(cache, disk, osError);
+}
+
 }  // namespace
 
 int32_t AskForMoreSpace(SpaceQuestion& question, const SandboxSettings& settings, uint32_t* osError) {
@@ -199,16 +208,10 @@ double SpaceAvailableFigure(const Preferences& prefs, double freeBytes, double u
 
 int32_t SpaceAllowed(const SandboxSettings& settings, double* bytes, uint32_t* osError) {
   Preferences prefs;
-  int32_t code = ReadPrefs(settings, &prefs, osError);
-  if (code != kOk) return code;
-  std::string cache;
-  code = GetCacheFolder(&cache, osError);
-  if (code != kOk) return code;
   DiskInfo disk;
-  code = GetDiskInfo(cache, &disk, osError);
-  if (code != kOk) return code;
-  *bytes = SpaceAllowedFigure(prefs, disk.freeBytes);
-  return kOk;
+  const int32_t code = ReadLimits(settings, &prefs, &disk, osError);
+  if (code == kOk) *bytes = SpaceAllowedFigure(prefs, disk.freeBytes);
+  return code;
 }
 
 int32_t SpaceAvailable(const SandboxSettings& settings, double* bytes, uint32_t* osError) {
@@ -216,16 +219,10 @@ int32_t SpaceAvailable(const SandboxSettings& settings, double* bytes, uint32_t*
   int32_t code = MeasureCacheFolder(&cache, osError);
   if (code != kOk) return code;
   Preferences prefs;
-  code = ReadPrefs(settings, &prefs, osError);
-  if (code != kOk) return code;
-  std::string cachePath;
-  code = GetCacheFolder(&cachePath, osError);
-  if (code != kOk) return code;
   DiskInfo disk;
-  code = GetDiskInfo(cachePath, &disk, osError);
-  if (code != kOk) return code;
-  *bytes = SpaceAvailableFigure(prefs, disk.freeBytes, cache.allocated);
-  return kOk;
+  code = ReadLimits(settings, &prefs, &disk, osError);
+  if (code == kOk) *bytes = SpaceAvailableFigure(prefs, disk.freeBytes, cache.allocated);
+  return code;
 }
 
 int32_t ScriptSpaceTotal(std::string_view folderArgument, std::string_view relativeArgument, const PathKeys& keys,

@@ -335,39 +335,38 @@ class Allowance : public SpaceOnDisk {
 // folder: used is the cache media folder's own cluster, the copy adds its
 // cluster and one for the new folder, so it needs 3 clusters in all.
 
-TEST_F(Allowance, ACopyWithinTheAllowanceAsksNothing) {
-  SetFigures(3.0 * cluster_, -1);
-  ASSERT_EQ(Copy(), kOk);
-  EXPECT_EQ(services_.question.asked, 0);
-  EXPECT_EQ(ReadFile(destination_), "k");
-}
-
-TEST_F(Allowance, ACopyBeyondTheAllowanceAsksAndGoesOnWhenGranted) {
-  SetFigures(3.0 * cluster_ - 1, -1);
-  services_.question.megabytes = 1;
-  ASSERT_EQ(Copy(), kOk);
-  EXPECT_EQ(services_.question.asked, 1);
-  EXPECT_EQ(services_.question.offered, 5.0);
-  EXPECT_EQ(Allowed(), 3.0 * cluster_ - 1 + kMB);
-  EXPECT_EQ(ReadFile(destination_), "k");
-}
-
-TEST_F(Allowance, ACopyStillBeyondAfterAskingOnceFails) {
-  SetFigures(3.0 * cluster_ - 1, -1);
-  services_.question.megabytes = 0;
-  EXPECT_EQ(Copy(), kErrAllowanceExhausted);
-  EXPECT_EQ(services_.question.asked, 1);
-  EXPECT_FALSE(platform::Exists(destination_.c_str()));
-}
-
-TEST_F(Allowance, AnAnswerlessQuestionEndsTheCopyWithItsCode) {
-  for (int32_t code : {kErrSpaceCancelled, kErrSpaceDialog}) {
-    SCOPED_TRACE(code);
-    SetFigures(0, -1);
-    services_.question.code = code;
-    EXPECT_EQ(Copy(), code);
-    EXPECT_EQ(Allowed(), 0.0);
-    EXPECT_FALSE(platform::Exists(destination_.c_str()));
+TEST_F(Allowance, ACopyBeyondTheAllowanceAsksOnce) {
+  const double c = cluster_;
+  struct Case {
+    double allowance;
+    int32_t answer;
+    double megabytes;
+    int32_t code;
+    int asked;
+    double allowanceAfter;
+    const char* why;
+  } cases[] = {
+      {3 * c, kOk, 0, kOk, 0, 3 * c, "within the allowance: nothing asked"},
+      {3 * c - 1, kOk, 1, kOk, 1, 3 * c - 1 + kMB, "one byte beyond, 1 MB granted"},
+      {3 * c - 1, kOk, 0, kErrAllowanceExhausted, 1, 3 * c - 1, "still beyond after asking once"},
+      {0, kErrSpaceCancelled, 0, kErrSpaceCancelled, 1, 0, "the user cancels"},
+      {0, kErrSpaceDialog, 0, kErrSpaceDialog, 1, 0, "the question cannot be shown"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.why);
+    EmptyCache();
+    SetFigures(row.allowance, -1);
+    services_.question = FakeQuestion();
+    services_.question.code = row.answer;
+    services_.question.megabytes = row.megabytes;
+    EXPECT_EQ(Copy(), row.code);
+    EXPECT_EQ(services_.question.asked, row.asked);
+    if (row.asked > 0) {
+      EXPECT_EQ(services_.question.offered, 5.0);
+    }
+    EXPECT_EQ(Allowed(), row.allowanceAfter);
+    EXPECT_EQ(ReadFile(destination_), row.code == kOk ? "k" : "");
+    EXPECT_EQ(platform::Exists(destination_.c_str()), row.code == kOk);
   }
 }
 
