@@ -12,14 +12,24 @@ namespace {
 const char* const kContainerClass = "ATLAXWin";
 const char* const kDocumentClass = "BrowserDocument";
 
-Value Id(uintptr_t id) { return Value::Integer(static_cast<int32_t>(id)); }
-
 bool Holds(const KemRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
 DesktopWindows::DesktopWindows(World& world) : world_(world) {
   windows_.push_back(Window{kStageWindow, 0, "Stage", "Stage", KemRect{0, 0, 640, 480}, false, std::string()});
+}
+
+void DesktopWindows::UseStageWindow(uintptr_t handle) {
+  for (Window& w : windows_) {
+    if (w.id == stage_) w.id = handle;
+    if (w.parent == stage_) w.parent = handle;
+  }
+  stage_ = handle;
+}
+
+Value DesktopWindows::Shown(uintptr_t id) const {
+  return Value::Integer(static_cast<int32_t>(id == stage_ ? kStageWindow : id));
 }
 
 DesktopWindows::Window* DesktopWindows::Find(uintptr_t id) {
@@ -54,7 +64,7 @@ KemResult DesktopWindows::Create(uintptr_t parent, const char* title, uint32_t s
   // The browser's document fills the container's client area.
   const KemRect whole{0, 0, bounds->right - bounds->left, bounds->bottom - bounds->top};
   windows_.push_back(Window{nextWindow_++, id, kDocumentClass, std::string(), whole, false, std::string()});
-  world_.Record(MakeEvent("createwindow", {Id(id), Id(parent), Value::String(kContainerClass), Value::String(text),
+  world_.Record(MakeEvent("createwindow", {Shown(id), Shown(parent), Value::String(kContainerClass), Value::String(text),
                                            Value::Integer(static_cast<int32_t>(style))}));
   *window = id;
   return kKemOk;
@@ -62,7 +72,7 @@ KemResult DesktopWindows::Create(uintptr_t parent, const char* title, uint32_t s
 
 KemResult DesktopWindows::Destroy(uintptr_t window) {
   if (!playsBrowser) return kKemAgentNotImplemented;
-  if (window == kStageWindow || !Find(window)) return kHostFailure;
+  if (window == stage_ || !Find(window)) return kHostFailure;
   // The window goes with every window inside it.
   std::vector<uintptr_t> doomed{window};
   for (size_t i = 0; i < doomed.size(); ++i) {
@@ -78,14 +88,14 @@ KemResult DesktopWindows::Destroy(uintptr_t window) {
       }
     }
   }
-  world_.Record(MakeEvent("destroywindow", {Id(window)}));
+  world_.Record(MakeEvent("destroywindow", {Shown(window)}));
   return kKemOk;
 }
 
 KemResult DesktopWindows::Move(uintptr_t window, const KemRect* bounds) {
   if (!playsBrowser) return kKemAgentNotImplemented;
   Window* w = Find(window);
-  if (!w || !bounds || window == kStageWindow) return kHostFailure;
+  if (!w || !bounds || window == stage_) return kHostFailure;
   w->bounds = *bounds;
   if (w->browser) {
     for (Window& child : windows_) {
@@ -122,7 +132,7 @@ KemResult DesktopWindows::Navigate(uintptr_t window, const char* address) {
   Window* w = Find(window);
   if (!w || !w->browser || !address) return kHostFailure;
   w->location = address;
-  world_.Record(MakeEvent("navigate", {Id(window), Value::String(address)}));
+  world_.Record(MakeEvent("navigate", {Shown(window), Value::String(address)}));
   return kKemOk;
 }
 
@@ -160,7 +170,7 @@ uintptr_t DesktopWindows::WindowAt(uintptr_t parent, int32_t x, int32_t y) const
 }
 
 void DesktopWindows::Click(int32_t x, int32_t y, uint32_t message) {
-  const uintptr_t window = WindowAt(kStageWindow, x, y);
+  const uintptr_t window = WindowAt(stage_, x, y);
   // A watch may remove itself (or another) while it runs.
   const std::vector<Watch> snapshot = watches_;
   for (const Watch& w : snapshot) {
@@ -173,9 +183,9 @@ void DesktopWindows::Click(int32_t x, int32_t y, uint32_t message) {
 Value DesktopWindows::List() const {
   Value list = Value::NewList();
   for (const Window& w : windows_) {
-    if (w.id == kStageWindow) continue;
+    if (w.id == stage_) continue;
     Value entry = Value::NewList();
-    for (Value v : {Id(w.id), Id(w.parent), Value::String(w.className), Value::String(w.title),
+    for (Value v : {Shown(w.id), Shown(w.parent), Value::String(w.className), Value::String(w.title),
                     Value::Rect(w.bounds.left, w.bounds.top, w.bounds.right, w.bounds.bottom),
                     Value::String(w.location)}) {
       entry.items().push_back(v);

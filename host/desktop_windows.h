@@ -23,6 +23,11 @@ class DesktopWindows {
   // The stage: top-level, 640 by 480, id 1.
   static constexpr uintptr_t kStageWindow = 1;
 
+  // The stage is the system's window `handle` from now on (a real one on
+  // Win32); events and lists still show it as 1.
+  void UseStageWindow(uintptr_t handle);
+  uintptr_t stageWindow() const { return stage_; }
+
   // With false (`browser system`) the agent does not play the browser
   // control or the mouse: every operation below answers "not done by the
   // agent" and the module asks the system.
@@ -72,7 +77,11 @@ class DesktopWindows {
   // its client area); `parent` itself when none holds it.
   uintptr_t WindowAt(uintptr_t parent, int32_t x, int32_t y) const;
 
+  // The id events and lists show for a window.
+  Value Shown(uintptr_t id) const;
+
   World& world_;
+  uintptr_t stage_ = kStageWindow;
   std::vector<Window> windows_;
   std::vector<Watch> watches_;
   uintptr_t nextWindow_ = kStageWindow + 1;

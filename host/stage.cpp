@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/script_error.h"
+#include "platform/stage_window.h"
 
 namespace kemhost {
 namespace {
@@ -63,7 +64,16 @@ Stage::Stage(Host& host)
       host_(host),
       drawContext_(reinterpret_cast<void*>(DesktopWindows::kStageWindow)) {}
 
-Stage::~Stage() = default;
+Stage::~Stage() { platform::DestroyStageWindow(systemStage_); }
+
+void Stage::ShowStage() {
+  if (stageShown_) return;
+  stageShown_ = true;
+  systemStage_ = platform::CreateStageWindow("kemhost stage", 640, 480);
+  if (!systemStage_) return;
+  host_.services.desktopAgent.windows.UseStageWindow(systemStage_);
+  drawContext_.SetStageWindow(reinterpret_cast<void*>(systemStage_));
+}
 
 Stage::Sprite& Stage::SpriteNumbered(int32_t number) {
   auto found = sprites_.find(number);
@@ -164,6 +174,7 @@ void Stage::Remove(int32_t number) {
 }
 
 void Stage::Draw() {
+  ShowStage();
   for (auto& entry : sprites_) {
     Sprite& sprite = entry.second;
     const int32_t rect[4] = {sprite.rect.top, sprite.rect.left, sprite.rect.bottom, sprite.rect.right};

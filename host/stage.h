@@ -34,6 +34,7 @@ class DrawContext final : public Service<IKemDrawContext> {
  public:
   explicit DrawContext(void* stageWindow) : Service(IID_IKemUnknown), stageWindow_(stageWindow) {}
   KemResult KEM_CALL GetInfo(KemDrawInfo* info) override;
+  void SetStageWindow(void* stageWindow) { stageWindow_ = stageWindow; }
 
  private:
   void* stageWindow_;
@@ -79,7 +80,9 @@ class Stage {
   void Move(int32_t number, const KemRect& rect);
   // Releases the actor and destroys its instance.
   void Remove(int32_t number);
-  // Draws every sprite, in number order, in the stage window.
+  // Draws every sprite, in number order, in the stage window. The first
+  // drawing shows the stage: the system's own window where there is one
+  // (Win32 with a display), else the desktop agent's window 1.
   void Draw();
   // Sends event `code` to every sprite, in number order (code 0: idle).
   void SendToAll(int32_t code);
@@ -120,7 +123,11 @@ class Stage {
   Sprite& SpriteNumbered(int32_t number);
   Asset& AssetOf(Module& module);
 
+  void ShowStage();
+
   Host& host_;
+  bool stageShown_ = false;
+  uintptr_t systemStage_ = 0;  // the system's stage window, when it made one
   DrawContext drawContext_;
   std::map<int32_t, Sprite> sprites_;
   std::map<Module*, Asset> assets_;

@@ -1,0 +1,10 @@
+// POSIX has no window system of its own: a stage window is never made.
+#include "platform/stage_window.h"
+
+namespace platform {
+
+WindowHandle CreateStageWindow(const char*, int32_t, int32_t) { return 0; }
+
+void DestroyStageWindow(WindowHandle) {}
+
+}  // namespace platform
