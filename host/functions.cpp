@@ -296,7 +296,7 @@ const FunctionForm kFunctions[] = {
     // Modules, and looking inside them for tests of the frame.
     // The stage.
     {"windows", 0, 0, nullptr, false,
-     [](Host& host, const std::string&, Args&) { return host.services.desktopAgent.windows.List(); }},
+     [](Host& host, const std::string&, Args&) { return host.stage.Windows(); }},
     {"spriterect", 1, 1, nullptr, false,
      [](Host& host, const std::string& name, Args& args) {
        const KemRect r = host.stage.RectOf(IntegerArg(args, 0, name));

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/script_error.h"
+#include "platform/browser_control.h"
 #include "platform/stage_window.h"
 
 namespace kemhost {
@@ -173,6 +174,41 @@ void Stage::Remove(int32_t number) {
   host_.modules.RaisePendingError();
 }
 
+bool Stage::SystemPlays() const { return systemStage_ && !host_.services.desktopAgent.windows.playsBrowser; }
+
+void Stage::Pump() {
+  if (systemStage_) platform::PumpWindowMessages(50);
+}
+
+void Stage::Click(int32_t x, int32_t y, uint32_t message) {
+  if (SystemPlays()) {
+    if (!platform::SendStageMouse(systemStage_, x, y, message)) throw ScriptError("click: the system took no input");
+  } else {
+    host_.services.desktopAgent.windows.Click(x, y, message);
+  }
+  host_.modules.RaisePendingError();
+}
+
+Value Stage::Windows() {
+  if (!SystemPlays()) return host_.services.desktopAgent.windows.List();
+  auto shown = [this](platform::WindowHandle w) {
+    return Value::Integer(static_cast<int32_t>(w == systemStage_ ? DesktopWindows::kStageWindow : w));
+  };
+  Value list = Value::NewList();
+  for (const platform::StageChild& child : platform::StageChildren(systemStage_)) {
+    char location[4096] = "";
+    platform::BrowserLocation(child.window, location, sizeof location);
+    Value entry = Value::NewList();
+    for (Value v : {shown(child.window), shown(child.parent), Value::String(child.className), Value::String(child.title),
+                    Value::Rect(child.bounds[0], child.bounds[1], child.bounds[2], child.bounds[3]),
+                    Value::String(location)}) {
+      entry.items().push_back(v);
+    }
+    list.items().push_back(entry);
+  }
+  return list;
+}
+
 void Stage::Draw() {
   ShowStage();
   for (auto& entry : sprites_) {
@@ -184,11 +220,13 @@ void Stage::Draw() {
     }
     host_.modules.RaisePendingError();
   }
+  Pump();
 }
 
 void Stage::SendToAll(int32_t code) {
   std::vector<int32_t> numbers;
   for (const auto& entry : sprites_) numbers.push_back(entry.first);
+  Pump();
   for (int32_t number : numbers) {
     if (sprites_.count(number)) SendEvent(number, code);
   }

@@ -86,6 +86,13 @@ class Stage {
   void Draw();
   // Sends event `code` to every sprite, in number order (code 0: idle).
   void SendToAll(int32_t code);
+  // A mouse message at stage point x, y: the desktop agent's, or, when the
+  // agent leaves the browser to the system and the stage is the system's
+  // window, real input.
+  void Click(int32_t x, int32_t y, uint32_t message);
+  // The windows inside the stage as `windows()` gives them: the agent's,
+  // or the system's under the same condition.
+  Value Windows();
 
   // The script's questions, each about sprite `number`.
   KemRect RectOf(int32_t number);
@@ -124,6 +131,11 @@ class Stage {
   Asset& AssetOf(Module& module);
 
   void ShowStage();
+  // The agent leaves the browser to the system, whose stage window is shown.
+  bool SystemPlays() const;
+  // Lets the system's windows handle their messages, as a host's message
+  // loop does between frames.
+  void Pump();
 
   Host& host_;
   bool stageShown_ = false;

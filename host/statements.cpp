@@ -189,8 +189,7 @@ void Click(Host& host, const std::string& name, const Args& args, bool) {
     }
     if (!message) throw ScriptError("click: the buttons are left, right, middle (and ...up, ...double) or move");
   }
-  host.services.desktopAgent.windows.Click(IntegerArg(args, 0, name), IntegerArg(args, 1, name), message);
-  host.modules.RaisePendingError();
+  host.stage.Click(IntegerArg(args, 0, name), IntegerArg(args, 1, name), message);
 }
 
 // The statements, by keyword.
