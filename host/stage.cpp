@@ -1,7 +1,5 @@
 #include "host/stage.h"
 
-#include <cstring>
-
 #include "host/host.h"
 #include "host/script_error.h"
 #include "platform/browser_control.h"

@@ -7,12 +7,12 @@
 // the module named.
 #include "platform/browser_control_system.h"
 
+#include <string>
+
 #include "platform/win32/win32_api.h"
 
 #include <ole2.h>
 #include <exdisp.h>
-
-#include <string>
 
 namespace platform {
 namespace {
