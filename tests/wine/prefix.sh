@@ -8,7 +8,10 @@
 # A copy is cheap: hard links for everything the server never rewrites.
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+# KEM_WINE_DISPLAY=1 keeps the display (a test run under Xvfb on purpose).
+if [[ -z ${KEM_WINE_DISPLAY:-} ]]; then
+  unset DISPLAY WAYLAND_DISPLAY
+fi
 
 # How long a slot's server outlives its last program, in seconds.
 kem_slot_linger=30
