@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -17,8 +19,10 @@
 namespace vk {
 namespace {
 
-using metadata_testing::IsFile;
-using metadata_testing::ReadBytes;
+using metadata_testing::HasPendingFile;
+using kemtest::IsFile;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 TDataValue Text(const char* text) { return TDataValue::Text(TString(text)); }
 TDataValue Number(int32_t n) { return TDataValue::Number(n); }
@@ -153,11 +157,11 @@ TEST(TitleMetadataReading, AParseErrorKeepsWhatWasReadBeforeIt) {
   }
 }
 
-class TitleMetadataFiles : public MetadataFolderTest {
+class TitleMetadataFiles : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    folderText_ = TString(folder_.c_str());
+    ScratchFolder::SetUp();
+    folderText_ = TString(path_.c_str());
     writer_.SetFolder(folderText_);
   }
 
@@ -209,7 +213,7 @@ TEST_F(TitleMetadataFiles, WritesTheThreeSectionsByteForByte) {
       "</parameters>\r\n";
   // The media file and what the new metadata file held when it was measured.
   const std::string total = std::to_string(100 + sizedPart.size());
-  EXPECT_EQ(ReadBytes(At("metadata.txt")), sizedPart +
+  EXPECT_EQ(ReadFile(At("metadata.txt")), sizedPart +
                                                "<misc>\r\n"
                                                "    <candelete>1</candelete>\r\n"
                                                "    <datesaved>2024</datesaved>\r\n"
@@ -219,7 +223,7 @@ TEST_F(TitleMetadataFiles, WritesTheThreeSectionsByteForByte) {
                                                "    <note>a &amp; b</note>\r\n"
                                                "</misc>\r\n");
   EXPECT_EQ(Show(title.data, "kptotalsize"), "n:" + total);
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleMetadataFiles, ATitleWithoutUrlsHasTheBaseSlash) {
@@ -233,7 +237,7 @@ TEST_F(TitleMetadataFiles, ATitleWithoutUrlsHasTheBaseSlash) {
       "</urls>\r\n"
       "<parameters>\r\n"
       "</parameters>\r\n";
-  EXPECT_EQ(ReadBytes(At("metadata.txt")), sizedPart +
+  EXPECT_EQ(ReadFile(At("metadata.txt")), sizedPart +
                                                "<misc>\r\n"
                                                "    <kptotalsize>" +
                                                std::to_string(sizedPart.size()) +
@@ -265,6 +269,31 @@ TEST_F(TitleMetadataFiles, WhatIsWrittenReadsBack) {
   const std::string total = Show(title.data, "kptotalsize").substr(2);  // "n:..." when written
   EXPECT_EQ(Entries(back.data),
             "allowzooming=n:0 kptotalsize=t:" + total + " lessthan=t:< sourceurl=t:http://site.com/?a=1&b=2");
+}
+
+// An item whose name cannot stand as a tag name would be written as an
+// empty element, a stray closing tag or a broken tag, and the reader would
+// lose what follows it: the writer skips the item and the rest reads back.
+TEST_F(TitleMetadataFiles, ItemsWhoseNamesCannotBeTagNamesAreSkippedAndTheRestReadsBack) {
+  const char* const badNames[] = {"", "a/", "/", "a b", "a<b", "a>b", "a&b", "a\tb", "a\nb", "a\x01"};
+  for (const char* bad : badNames) {
+    SCOPED_TRACE(bad);
+    Title title;
+    title.parameters.SetValue(TString("aaa"), Text("1"));
+    title.parameters.SetValue(TString(bad), Text("skipped"));
+    title.parameters.SetValue(TString("zzz"), Text("2"));
+    title.data.SetValue(TString("aaa"), Text("3"));
+    title.data.SetValue(TString(bad), Text("skipped"));
+    title.data.SetValue(TString("zzz"), Text("4"));
+    ASSERT_TRUE(Save(&title));
+    EXPECT_EQ(ReadFile(At("metadata.txt")).find("skipped"), std::string::npos);
+
+    Title back;
+    ASSERT_TRUE(back.reader.LoadMetadata(folderText_));
+    EXPECT_EQ(Entries(back.parameters), "aaa=t:1 zzz=t:2");
+    const std::string total = Show(title.data, "kptotalsize").substr(2);
+    EXPECT_EQ(Entries(back.data), "aaa=t:3 kptotalsize=t:" + total + " zzz=t:4");
+  }
 }
 
 TEST_F(TitleMetadataFiles, LoadingEmptiesTheTitleEvenWithoutAFile) {
@@ -339,7 +368,7 @@ TEST_F(TitleMetadataFiles, WholeFilesAreReadInTextMode) {
 
   EXPECT_FALSE(bytes.Read(TString(At("missing.txt").c_str())));
   EXPECT_EQ(bytes.Length(), 0);
-  EXPECT_FALSE(bytes.Read(TString(folder_.c_str())));  // a folder
+  EXPECT_FALSE(bytes.Read(TString(path_.c_str())));  // a folder
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "tests/support/replacement_fault.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/title_writer.h"
@@ -11,9 +15,11 @@
 namespace vk {
 namespace {
 
-using metadata_testing::IsFile;
-using metadata_testing::IsFolder;
-using metadata_testing::ReadBytes;
+using metadata_testing::HasPendingFile;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   struct Case {
@@ -37,14 +43,14 @@ TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   }
 }
 
-class TitleWriter : public MetadataFolderTest {
+class TitleWriter : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    writer_.SetFolder(TString(folder_.c_str()));
+    ScratchFolder::SetUp();
+    writer_.SetFolder(TString(path_.c_str()));
   }
 
-  std::string Metadata() { return ReadBytes(At("metadata.txt")); }
+  std::string Metadata() { return ReadFile(At("metadata.txt")); }
 
   TTitle2 writer_;
 };
@@ -66,7 +72,7 @@ TEST_F(TitleWriter, WritesIndentedLowerCaseLinesWithEscapedTexts) {
             "    <empty></empty>\r\n"
             "</urls>\r\n"
             "<top>&amp;lt;</top>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, SectionsDoNotNestOnlyTheLastNameIsRemembered) {
@@ -92,19 +98,19 @@ TEST_F(TitleWriter, TheOldFileStaysUntilTheNewOneIsClosedAndThenIsReplacedWhole)
   ASSERT_TRUE(writer_.FlushMetadata());
   // A crash now would leave the old file whole beside the pending one.
   EXPECT_EQ(Metadata(), "old metadata, longer than the new one\r\n");
-  EXPECT_EQ(ReadBytes(At("metadata.txt.new")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(writer_.PendingMetadataPath().Text()), "<a>1</a>\r\n");
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "<a>1</a>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, ANewTitleFolderGetsItsMediaFolderWithItsParents) {
-  writer_.SetFolder(TString((folder_ + "content\\games\\title\\").c_str()));
+  writer_.SetFolder(TString((path_ + "content\\games\\title\\").c_str()));
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_TRUE(IsFolder(At("content\\games\\title\\zkpmedia")));
-  EXPECT_EQ(ReadBytes(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
 }
 
 TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
@@ -117,11 +123,11 @@ TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
   writer_.EndElement();
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
-  MakeFolder("metadata.txt.new");
+  kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kCreate);
   EXPECT_FALSE(writer_.OpenMetadata());
   EXPECT_FALSE(writer_.IsMetadataOpen());
   EXPECT_FALSE(writer_.CloseMetadata());
@@ -129,10 +135,12 @@ TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
 
 TEST_F(TitleWriter, AFailedRenameDeletesThePendingFile) {
   MakeFolder("metadata.txt");  // nothing can be renamed over a folder
+  metadata_testing::RewriteFailureLines log;
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   EXPECT_FALSE(writer_.CloseMetadata());
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("metadata.txt") + " (error 5)"}));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
   EXPECT_TRUE(IsFolder(At("metadata.txt")));
 }
 
@@ -140,12 +148,12 @@ TEST_F(TitleWriter, AWriterDroppedWhileOpenLeavesTheOldFile) {
   MakeFile("metadata.txt", "old");
   {
     TTitle2 writer;
-    writer.SetFolder(TString(folder_.c_str()));
+    writer.SetFolder(TString(path_.c_str()));
     ASSERT_TRUE(writer.OpenMetadata());
     writer.WriteElement(TString("a"), TString("1"));
   }
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
@@ -155,7 +163,7 @@ TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
   EXPECT_FALSE(writer_.FlushMetadata());
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_FALSE(IsFile(At("metadata.txt")));
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, UrlWriterPutsTheBaseFirstAndCollapsesTheRestWithoutCase) {
