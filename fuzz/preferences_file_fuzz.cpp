@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::memchr(data, 0, size) != nullptr) return 0;
   int32_t storable = 0;
   first.ForEachEntry([&](const TString& name, uintptr_t) {
-    if (!vk::IsStorablePreferenceName(name)) return;
+    if (!vk::IsTagName(name)) return;
     ++storable;
     Require(second.Lookup(name, nullptr), "a storable preference reads back");
     Require(SameValue(first.GetValue(name), second.GetValue(name)), "a preference reads back with its value");
