@@ -2,18 +2,16 @@
 // categoryname, position and favorite, ordered by moviename, on a machine
 // of 1,000 titles (20 categories of 50) and one of 10,000 (20 of 500).
 // Reports each as a benchmark and, on a closing line, how many times the
-// 10,000-title query takes the 1,000-title one (ten times the rows).
+// 10,000-title query takes the 1,000-title one (ten times the rows; target
+// at most 12).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/machine_folder_gen.h"
-#include "platform/files.h"
-#include "platform/host_support.h"
 #include "vaultkeep/database/machine_database.h"
 
 namespace {
@@ -38,11 +36,13 @@ void BM_GetInfoAllMovies(benchmark::State& state) {
   const int32_t expected = machine.shape.categories * machine.shape.titles;
   double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    vk::TResults results;
-    machine.database->GetInfo(TString("movies"), fields, where, TString("moviename"), &results);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (results.Count() != expected) {
+    int32_t rows = 0;
+    const double seconds = bench::Seconds([&] {
+      vk::TResults results;
+      machine.database->GetInfo(TString("movies"), fields, where, TString("moviename"), &results);
+      rows = results.Count();
+    });
+    if (rows != expected) {
       state.SkipWithError("the query missed titles");
       return;
     }
@@ -53,34 +53,35 @@ void BM_GetInfoAllMovies(benchmark::State& state) {
   state.counters["titles"] = expected;
 }
 
-BENCHMARK(BM_GetInfoAllMovies)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetInfoAllMovies)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string root = platform::MakeFreshRoot();
-  if (root.empty() || !platform::UseRoot(root)) {
-    std::fprintf(stderr, "no fresh root\n");
-    return 1;
-  }
+bool SetUp() {
   for (Machine& machine : g_machines) {
     if (!bench::MakeMachineFolder(machine.folder, machine.shape)) {
       std::fprintf(stderr, "could not make the machine folder %s\n", machine.folder);
-      platform::RemoveNativeTree(root);
-      return 1;
+      return false;
     }
     machine.database = new vk::TMachineDatabase(TString(machine.folder));
     machine.database->Rescan();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return true;
+}
+
+void Report() {
   if (g_machines[0].seconds > 0 && g_machines[1].seconds > 0) {
-    std::printf("ratio_10000_to_1000: %.2f (10000 titles %.2f ms, 1000 titles %.2f ms)\n",
+    std::printf("getinfo_ratio_10000_to_1000: %.2f (10000 titles %.2f ms, 1000 titles %.2f ms; target at most 12)\n",
                 g_machines[1].seconds / g_machines[0].seconds, g_machines[1].seconds * 1e3,
                 g_machines[0].seconds * 1e3);
   }
-  for (Machine& machine : g_machines) delete machine.database;
-  platform::RemoveNativeTree(root);
-  return 0;
 }
+
+void TearDown() {
+  for (Machine& machine : g_machines) {
+    delete machine.database;
+    machine.database = nullptr;
+  }
+}
+
+const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});
+
+}  // namespace
