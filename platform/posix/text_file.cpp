@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/posix_internal.h"
 
@@ -194,37 +195,31 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
 ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
   auto* f = static_cast<TextFile*>(cookie);
   f->DropReadAhead();
-  char chunk[8192];
-  size_t consumed = 0;
-  ssize_t result = static_cast<ssize_t>(size);
-  while (consumed < size) {
-    size_t length = 0;
-    size_t taken = 0;
-    while (consumed + taken < size && length + 2 <= sizeof chunk) {
-      const char c = buffer[consumed + taken++];
-      if (c == '\n') chunk[length++] = '\r';
-      chunk[length++] = c;
-    }
-    bool written = true;
-    for (size_t done = 0; done < length;) {
-      const ssize_t put = write(f->fd, chunk + done, length - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        written = false;
-        break;
-      }
-      done += static_cast<size_t>(put);
-    }
-    if (!written) {
-      result = static_cast<ssize_t>(consumed);
-      break;
-    }
-    consumed += taken;
+  // The whole text converted, then written at once.
+  std::string converted;
+  converted.reserve(size + size / 8 + 1);
+  for (size_t i = 0; i < size; ++i) {
+    if (buffer[i] == '\n') converted += '\r';
+    converted += buffer[i];
+  }
+  size_t done = 0;
+  while (done < converted.size()) {
+    const ssize_t put = write(f->fd, converted.data() + done, converted.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
   }
   // Appending writes land at the end, wherever the stream stood.
   const off_t at = lseek(f->fd, 0, SEEK_CUR);
   f->Restart(at < 0 ? 0 : at);
-  return result;
+  if (done == converted.size()) return static_cast<ssize_t>(size);
+  // The bytes of `buffer` whose conversion reached the file.
+  size_t consumed = 0;
+  for (size_t written = 0; consumed < size; ++consumed) {
+    written += buffer[consumed] == '\n' ? 2 : 1;
+    if (written > done) break;
+  }
+  return static_cast<ssize_t>(consumed);
 }
 
 int TextSeek(void* cookie, off64_t* offset, int whence) {

@@ -1,6 +1,7 @@
 #include "vaultkeep/script/machine_log.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/files.h"
@@ -20,7 +21,7 @@ void WriteCallLine(const char* kind, const char* name) {
   // Every call line starts the numbering again, written or not.
   gArgumentCounter = 0;
   TMachineLogFile log;
-  if (!log.IsOpen()) return;
+  if (!log.IsOn()) return;
   log.Write("---------------------------------------\n");
   char when[128] = "";
   const std::time_t now = std::time(nullptr);
@@ -33,40 +34,61 @@ void WriteCallLine(const char* kind, const char* name) {
 TMachineLogFile::TMachineLogFile() {
   TString root;
   if (!GetMachineFolder(&root)) return;
-  const TString path = root + TString("MachineLog.txt");
-  uint64_t size = 0;
-  if (platform::GetFileSize(path.Text(), &size) && size > kRestartSize) platform::DeleteFile(path.Text());
-  file_ = platform::OpenFile(path.Text(), "a");
+  path_ = root + TString("MachineLog.txt");
+  on_ = true;
 }
 
 TMachineLogFile::~TMachineLogFile() {
-  if (file_) std::fclose(file_);
+  if (!on_) return;
+  uint64_t size = 0;
+  if (platform::GetFileSize(path_.Text(), &size) && size > kRestartSize) platform::DeleteFile(path_.Text());
+  std::FILE* file = platform::OpenFile(path_.Text(), "a");
+  if (!file) return;
+  if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file);
+  std::fclose(file);
 }
 
 void TMachineLogFile::Write(const char* text) {
-  if (file_) std::fputs(text, file_);
+  if (on_) text_ += text;
 }
 
 void TMachineLogFile::Format(const char* format, ...) {
-  if (!file_) return;
+  if (!on_) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(file_, format, args);
+  va_list again;
+  va_copy(again, args);
+  char small[256];
+  const int length = std::vsnprintf(small, sizeof small, format, args);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+    text_.append(small, static_cast<size_t>(length));
+  } else if (length > 0) {
+    const size_t at = text_.size();
+    text_.resize(at + static_cast<size_t>(length) + 1);
+    std::vsnprintf(&text_[at], static_cast<size_t>(length) + 1, format, again);
+    text_.resize(at + static_cast<size_t>(length));
+  }
+  va_end(again);
   va_end(args);
 }
 
 void TMachineLogFile::WriteMap(const TDataValueMap& map) {
-  Write("{ ");
+  if (!on_) return;
+  text_ += "{ ";
   map.ForEachEntry([this](const TString& key, uintptr_t word) {
     const auto* value = reinterpret_cast<const TDataValue*>(word);
     const TDataValue shown = value ? *value : TDataValue();
+    text_ += '[';
+    text_ += key.Text();
+    text_ += ": ";
     if (shown.IsNumber()) {
-      Format("[%s: %ld] ", key.Text(), static_cast<long>(shown.NumberValue()));
+      text_ += std::to_string(static_cast<long>(shown.NumberValue()));
     } else {
-      Format("[%s: %s] ", key.Text(), shown.TextValue().Text());
+      text_ += shown.TextValue().Text();
     }
+    text_ += "] ";
   });
-  Write("}");
+  text_ += '}';
 }
 
 void TMachineLogFile::WriteMapList(const TMap& maps) {

@@ -7,7 +7,7 @@
 #ifndef VAULTKEEP_SCRIPT_MACHINE_LOG_H
 #define VAULTKEEP_SCRIPT_MACHINE_LOG_H
 
-#include <cstdio>
+#include <string>
 
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
@@ -16,8 +16,10 @@
 
 namespace vk {
 
-// The log file, open for appending while this lives (closed on every path
-// out of a writer that loops).
+// One write to the log: the text is built in memory while this lives and,
+// when it goes, the file is opened for appending, written in one piece and
+// closed (started afresh first when it is past 131072 bytes). Without the
+// machine folder in the registry nothing is built or written.
 class TMachineLogFile {
  public:
   TMachineLogFile();
@@ -25,7 +27,8 @@ class TMachineLogFile {
   TMachineLogFile(const TMachineLogFile&) = delete;
   TMachineLogFile& operator=(const TMachineLogFile&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  // Whether the log is on (the registry names the machine folder).
+  bool IsOn() const { return on_; }
   void Write(const char* text);
   void Format(const char* format, ...)
 #if defined(__GNUC__)
@@ -39,7 +42,9 @@ class TMachineLogFile {
   void WriteMapList(const TMap& maps);
 
  private:
-  std::FILE* file_ = nullptr;
+  bool on_ = false;
+  TString path_;
+  std::string text_;
 };
 
 // The line that opens a machine session: 69 equals signs.
