@@ -36,14 +36,16 @@ bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {
   if (!row) return false;
   const TString key = OrderKey(orderValue, sequence_++);
   if (batching_) {
-    uint64_t prefix = 0;
+    Pending entry{{0, 0}, key, row};
     const char* text = key.Text();
-    for (int i = 0; i < 8; ++i) {
-      const unsigned char c = static_cast<unsigned char>(*text);
-      if (c) ++text;
-      prefix = (prefix << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (uint64_t& part : entry.prefix) {
+      for (int i = 0; i < 8; ++i) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c) ++text;
+        part = (part << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      }
     }
-    pending_.push_back(Pending{prefix, key, row});
+    pending_.push_back(entry);
     return true;
   }
   if (!Set(key, reinterpret_cast<uintptr_t>(row))) {
@@ -53,7 +55,10 @@ bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {
   return true;
 }
 
-TResults::TBatch::TBatch(TResults* results) : results_(results) { results_->batching_ = true; }
+TResults::TBatch::TBatch(TResults* results, int32_t expectedRows) : results_(results) {
+  results_->batching_ = true;
+  if (expectedRows > 0) results_->pending_.reserve(static_cast<size_t>(expectedRows));
+}
 
 TResults::TBatch::~TBatch() {
   results_->batching_ = false;
@@ -63,14 +68,16 @@ TResults::TBatch::~TBatch() {
 void TResults::FilePending() {
   // The keys are distinct (each ends in its own sequence number), so the
   // order of filing changes nothing but how quickly the map is built.
+  // Filed in key order, each goes straight to the end of the map.
   std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     return CompareNoCase(a.key.Text(), b.key.Text()) < 0;
   });
   for (Pending& entry : pending_) {
-    if (!Set(entry.key, reinterpret_cast<uintptr_t>(entry.row))) delete entry.row;
+    if (!SetInOrder(entry.key, reinterpret_cast<uintptr_t>(entry.row))) delete entry.row;
   }
-  pending_.clear();
+  std::vector<Pending>().swap(pending_);
 }
 
 void SetResultField(TDataValueMap* row, const TString& field, const TDataValue& value) {

@@ -12,7 +12,7 @@
 #define VAULTKEEP_DATABASE_RESULTS_H
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -42,7 +42,8 @@ class TResults : public TMap {
   // before the batch ends, so nothing may read the results meanwhile.
   class TBatch {
    public:
-    explicit TBatch(TResults* results);
+    // `expectedRows` (when known) makes room for that many rows at once.
+    explicit TBatch(TResults* results, int32_t expectedRows = 0);
     TBatch(const TBatch&) = delete;
     TBatch& operator=(const TBatch&) = delete;
     ~TBatch();
@@ -53,7 +54,7 @@ class TResults : public TMap {
 
  private:
   struct Pending {
-    uint64_t prefix;  // the key's first bytes, lower-cased, for sorting
+    uint64_t prefix[2];  // the key's first 16 bytes, lower-cased, for sorting
     TString key;
     TDataValueMap* row;
   };
@@ -63,9 +64,10 @@ class TResults : public TMap {
 
   int32_t sequence_;
   bool batching_;
-  // In blocks of a fixed size: one large block would make the allocator
-  // gather every small free chunk first.
-  std::deque<Pending> pending_;
+  // Made room for once per batch where the row count is known: every
+  // growth of a large block makes the allocator gather its small free
+  // chunks first.
+  std::vector<Pending> pending_;
 };
 
 // Stores `value` under `field` in a result row, where a name that differs
