@@ -109,37 +109,15 @@ void TTypeUtils::MakePropListWithText(const char* name, const char* text, KemVal
   Release(&value);
 }
 
-struct TTypeUtils::NameSymbols {
-  static constexpr size_t kMost = 32;
-  const char* texts[kMost];
-  KemSymbol symbols[kMost];
-  size_t count = 0;
-};
-
-void TTypeUtils::MakePropList(const TDataValueMap& map, KemValue* out) const { MakePropListWith(map, out, nullptr); }
-
-void TTypeUtils::MakePropListWith(const TDataValueMap& map, KemValue* out, NameSymbols* known) const {
+void TTypeUtils::MakePropList(const TDataValueMap& map, KemValue* out) const {
   IKemListServices* l = lists();
-  IKemTypeServices* t = types();
-  if (!l || !t || l->NewPropList(out) != kKemOk) return;
+  if (!l || !types() || l->NewPropList(out) != kKemOk) return;
   map.ForEachEntry([&](const TString& name, uintptr_t word) {
     const auto* stored = reinterpret_cast<const TDataValue*>(word);
     const TDataValue value = stored ? *stored : TDataValue();
     KemValue key{};
     KemValue item{};
-    const char* text = name.Text();
-    size_t at = 0;
-    while (known && at < known->count && known->texts[at] != text) ++at;
-    if (known && at < known->count) {
-      t->SymbolToValue(known->symbols[at], &key);
-    } else {
-      const KemSymbol symbol = SymbolOf(text);
-      t->SymbolToValue(symbol, &key);
-      if (known && known->count < NameSymbols::kMost) {
-        known->texts[known->count] = text;
-        known->symbols[known->count++] = symbol;
-      }
-    }
+    MakeSymbolValue(name.Text(), &key);
     if (value.IsNumber()) {
       MakeIntegerValue(value.NumberValue(), &item);
     } else {
@@ -154,13 +132,11 @@ void TTypeUtils::MakePropListWith(const TDataValueMap& map, KemValue* out, NameS
 void TTypeUtils::MakeListOfMaps(const TMap& maps, KemValue* out) const {
   IKemListServices* l = lists();
   if (!l || l->NewList(out) != kKemOk) return;
-  // The maps live until this returns, so their names' texts stay put.
-  NameSymbols known;
   maps.ForEachEntry([&](const TString&, uintptr_t word) {
     const auto* map = reinterpret_cast<const TDataValueMap*>(word);
     if (!map) return;
     KemValue propList{};
-    MakePropListWith(*map, &propList, &known);
+    MakePropList(*map, &propList);
     l->Append(out, &propList);
     Release(&propList);
   });

@@ -80,12 +80,6 @@ class TTypeUtils {
   IKemTypeServices* types() const { return interfaces_ ? interfaces_->types : nullptr; }
   IKemListServices* lists() const { return interfaces_ ? interfaces_->lists : nullptr; }
   static const KemValue* Arg(const KemCallRecord& call, int32_t i);
-  // Names already turned into symbols, by their text's address (the rows
-  // of one list share their names' texts).
-  struct NameSymbols;
-  // MakePropList, finding each name's symbol in `known` first (may be
-  // null) and keeping it there.
-  void MakePropListWith(const TDataValueMap& map, KemValue* out, NameSymbols* known) const;
 
   TKemInterfaces* interfaces_;
 };

@@ -1,6 +1,8 @@
 #include "vaultkeep/database/results.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace vk {
@@ -12,72 +14,136 @@ constexpr char kSeparator[] = "~~\\``";
 
 }  // namespace
 
-TResults::TResults() : TMap(&DeleteRow), sequence_(1), batching_(false) {}
+TResultColumns::TResultColumns(const TPtrGroup<TString>& fields) {
+  std::vector<const TString*> listed;
+  for (int32_t i = 0; i < fields.Count(); ++i) {
+    const TString* field = fields.At(i);
+    if (!field) continue;
+    listed.push_back(field);
+    bool known = false;
+    for (const TString& name : names_) known = known || CompareNoCase(name.Text(), field->Text()) == 0;
+    if (!known) names_.push_back(*field);
+  }
+  // Distinct without case, so the order is strict: a map's order.
+  std::sort(names_.begin(), names_.end(),
+            [](const TString& a, const TString& b) { return CompareNoCase(a.Text(), b.Text()) < 0; });
+  for (const TString* field : listed) {
+    int32_t column = 0;
+    while (CompareNoCase(names_[static_cast<size_t>(column)].Text(), field->Text()) != 0) ++column;
+    fields_.push_back(Field{field, column});
+  }
+}
 
-void TResults::DeleteRow(uintptr_t row) { delete reinterpret_cast<TDataValueMap*>(row); }
+TResults::TResults() : sequence_(1), batching_(false), expectedRows_(0), ordered_(true) {}
 
 TString TResults::OrderKey(const TDataValue& orderValue, int32_t sequence) {
-  std::string key;
-  key.reserve(kTextWidth + sizeof kSeparator + 12);
+  // Made in place when it fits (it mostly does), so a key costs one block.
+  char small[kTextWidth + sizeof kSeparator + 16];
+  std::string large;
+  char digits[16];
+  const char* value = digits;
+  size_t length;
+  size_t width;
+  char pad;
   if (orderValue.IsNumber()) {
-    const std::string digits = std::to_string(static_cast<long>(orderValue.NumberValue()));
-    if (digits.size() < kNumberWidth) key.append(kNumberWidth - digits.size(), '0');
-    key += digits;
+    length = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(orderValue.NumberValue())));
+    width = kNumberWidth;
+    pad = '0';
   } else {
-    key = orderValue.TextValue().Text();
-    if (key.size() < kTextWidth) key.append(kTextWidth - key.size(), ' ');
+    value = orderValue.TextValue().Text();
+    length = std::strlen(value);
+    width = kTextWidth;
+    pad = ' ';
   }
-  key += kSeparator;
-  key += std::to_string(static_cast<long>(sequence));
-  return TString(key.c_str());
+  char number[16];
+  const size_t numberLength = static_cast<size_t>(std::snprintf(number, sizeof number, "%ld", static_cast<long>(sequence)));
+  const size_t padding = length < width ? width - length : 0;
+  const size_t total = padding + length + (sizeof kSeparator - 1) + numberLength;
+  char* key = small;
+  if (total >= sizeof small) {
+    large.resize(total + 1);
+    key = &large[0];
+  }
+  // A number's zeros come before its digits, a text's blanks after it.
+  char* at = key;
+  if (pad == '0') at = static_cast<char*>(std::memset(at, '0', padding)) + padding;
+  at = static_cast<char*>(std::memcpy(at, value, length)) + length;
+  if (pad == ' ') at = static_cast<char*>(std::memset(at, ' ', padding)) + padding;
+  at = static_cast<char*>(std::memcpy(at, kSeparator, sizeof kSeparator - 1)) + (sizeof kSeparator - 1);
+  std::memcpy(at, number, numberLength + 1);
+  return TString(key);
 }
 
 bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {
   if (!row) return false;
-  const TString key = OrderKey(orderValue, sequence_++);
-  if (batching_) {
-    Pending entry{{0, 0}, key, row};
-    const char* text = key.Text();
-    for (uint64_t& part : entry.prefix) {
-      for (int i = 0; i < 8; ++i) {
-        const unsigned char c = static_cast<unsigned char>(*text);
-        if (c) ++text;
-        part = (part << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-      }
-    }
-    pending_.push_back(entry);
-    return true;
-  }
-  if (!Set(key, reinterpret_cast<uintptr_t>(row))) {
-    delete row;
-    return false;
-  }
+  const auto names = static_cast<uint32_t>(names_.size());
+  const auto values = static_cast<uint32_t>(values_.size());
+  row->ForEachEntry([&](const TString& name, uintptr_t word) {
+    names_.push_back(name);
+    values_.push_back(word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue());
+  });
+  const auto count = static_cast<uint32_t>(names_.size() - names);
+  delete row;
+  AddKey(orderValue, names, values, count);
   return true;
 }
 
-TResults::TBatch::TBatch(TResults* results, int32_t expectedRows) : results_(results) {
-  results_->batching_ = true;
-  if (expectedRows > 0) results_->pending_.reserve(static_cast<size_t>(expectedRows));
+uint32_t TResults::AddColumns(const TResultColumns& columns) {
+  const auto at = static_cast<uint32_t>(names_.size());
+  names_.insert(names_.end(), columns.Names().begin(), columns.Names().end());
+  if (values_.empty() && expectedRows_ > 0) {
+    values_.reserve(static_cast<size_t>(expectedRows_) * columns.Names().size());
+  }
+  return at;
 }
 
-TResults::TBatch::~TBatch() {
-  results_->batching_ = false;
-  results_->FilePending();
+void TResults::AddRow(const TDataValue& orderValue, uint32_t columnsAt, const TDataValue* values, int32_t count) {
+  const auto at = static_cast<uint32_t>(values_.size());
+  values_.insert(values_.end(), values, values + count);
+  AddKey(orderValue, columnsAt, at, static_cast<uint32_t>(count));
 }
 
-void TResults::FilePending() {
-  // The keys are distinct (each ends in its own sequence number), so the
-  // order of filing changes nothing but how quickly the map is built.
-  // Filed in key order, each goes straight to the end of the map.
-  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+void TResults::AddKey(const TDataValue& orderValue, uint32_t names, uint32_t values, uint32_t count) {
+  Row row{{0, 0}, OrderKey(orderValue, sequence_++), names, values, count};
+  const char* text = row.key.Text();
+  for (uint64_t& part : row.prefix) {
+    for (int i = 0; i < 8; ++i) {
+      const unsigned char c = static_cast<unsigned char>(*text);
+      if (c) ++text;
+      part = (part << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+  }
+  if (rows_.empty() && expectedRows_ > 0) rows_.reserve(static_cast<size_t>(expectedRows_));
+  rows_.push_back(row);
+  ordered_ = false;
+}
+
+void TResults::PutInOrder() const {
+  if (ordered_) return;
+  // The keys are distinct without regard to case (each ends in its own
+  // sequence number), so this order is strict.
+  std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     return CompareNoCase(a.key.Text(), b.key.Text()) < 0;
   });
-  for (Pending& entry : pending_) {
-    if (!SetInOrder(entry.key, reinterpret_cast<uintptr_t>(entry.row))) delete entry.row;
-  }
-  std::vector<Pending>().swap(pending_);
+  ordered_ = true;
+}
+
+void TResults::MakeMap(const Row& row, TDataValueMap* map) const {
+  for (uint32_t i = 0; i < row.count; ++i) map->SetValue(names_[row.names + i], values_[row.values + i]);
+}
+
+TResults::TBatch::TBatch(TResults* results, int32_t expectedRows) : results_(results), outer_(!results->batching_) {
+  if (!outer_) return;  // an outer batch holds the rows back already
+  results_->batching_ = true;
+  results_->expectedRows_ = expectedRows;
+}
+
+TResults::TBatch::~TBatch() {
+  if (!outer_) return;
+  results_->batching_ = false;
+  results_->expectedRows_ = 0;
 }
 
 void SetResultField(TDataValueMap* row, const TString& field, const TDataValue& value) {

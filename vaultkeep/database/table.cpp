@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/ui.h"
 #include "vaultkeep/database/favorites_manager.h"
@@ -25,23 +26,28 @@ bool WhereMatches(TDataSet* row, TSupplement* supplement, const TDataValueMap& w
 
 void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDataValueMap& where,
                 const TString& orderBy, TResults* results, TSupplement* supplement) {
+  const TResultColumns columns(fields);
+  const auto width = static_cast<int32_t>(columns.Names().size());
+  std::vector<TDataValue> values(columns.Names().size());
+  bool columnsMade = false;
+  uint32_t columnsAt = 0;
   table->ForEachEntry([&](const TString& key, uintptr_t word) {
     auto* row = reinterpret_cast<TDataSet*>(word);
     if (!row) return;
     TSupplementContext level(supplement, table, key);
     if (!WhereMatches(row, supplement, where)) return;
-    auto* result = new (std::nothrow) TDataValueMap;
-    if (!result) return;
-    for (int32_t i = 0; i < fields.Count(); ++i) {
-      const TString* field = fields.At(i);
-      if (!field) continue;
+    for (const TResultColumns::Field& field : columns.Fields()) {
       TDataValue value;
-      row->GetValue(supplement, *field, &value);
-      SetResultField(result, *field, value);
+      row->GetValue(supplement, *field.field, &value);
+      values[static_cast<size_t>(field.column)] = value;
     }
     TDataValue order;
     if (orderBy.Length() > 0) row->GetValue(supplement, orderBy, &order);
-    results->Add(order, result);
+    if (!columnsMade) {
+      columnsAt = results->AddColumns(columns);
+      columnsMade = true;
+    }
+    results->AddRow(order, columnsAt, values.data(), width);
   });
 }
 

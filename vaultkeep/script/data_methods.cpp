@@ -1,6 +1,9 @@
 #include "vaultkeep/script/data_methods.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/category_table.h"
@@ -10,6 +13,44 @@
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
+namespace {
+
+// The results as a host list of property lists, as MakeListOfMaps makes
+// one of maps. Each name's symbol is found once for the whole list: the
+// rows of a query share their names' texts.
+void MakeResultList(const TTypeUtils& types, const TResults& results, KemValue* out) {
+  TKemInterfaces* interfaces = Module().interfaces;
+  IKemListServices* lists = interfaces ? interfaces->lists : nullptr;
+  IKemTypeServices* values = interfaces ? interfaces->types : nullptr;
+  if (!lists || lists->NewList(out) != kKemOk) return;
+  std::vector<std::pair<const char*, KemSymbol>> known;
+  results.ForEachRow([&](const TString* names, const TDataValue* row, int32_t count) {
+    KemValue propList{};
+    if (values && lists->NewPropList(&propList) == kKemOk) {
+      for (int32_t i = 0; i < count; ++i) {
+        const char* name = names[i].Text();
+        auto found = std::find_if(known.begin(), known.end(),
+                                  [name](const std::pair<const char*, KemSymbol>& entry) { return entry.first == name; });
+        if (found == known.end()) found = known.insert(known.end(), {name, types.SymbolOf(name)});
+        KemValue key{};
+        KemValue item{};
+        values->SymbolToValue(found->second, &key);
+        if (row[i].IsNumber()) {
+          types.MakeIntegerValue(row[i].NumberValue(), &item);
+        } else {
+          types.MakeTextValue(row[i].TextValue().Text(), &item);
+        }
+        lists->AppendProp(&propList, &key, &item);
+        types.Release(&key);
+        types.Release(&item);
+      }
+    }
+    lists->Append(out, &propList);
+    types.Release(&propList);
+  });
+}
+
+}  // namespace
 
 void RescanDisk(KemCallRecord*, VaultkeepInstance*) {
   LogCall("RescanDisk");
@@ -35,7 +76,7 @@ void GetInfo(KemCallRecord* call, VaultkeepInstance*) {
   TResults results;
   if (TMachineDatabase* database = Module().database) database->GetInfo(table, *fields, *where, orderBy, &results);
   if (logged) LogMapListResult(results);
-  types.MakeListOfMaps(results, &call->result);
+  MakeResultList(types, results, &call->result);
 }
 
 void SetInfo(KemCallRecord* call, VaultkeepInstance*) {

@@ -77,18 +77,28 @@ void TMachineLogFile::WriteMap(const TDataValueMap& map) {
   text_ += "{ ";
   map.ForEachEntry([this](const TString& key, uintptr_t word) {
     const auto* value = reinterpret_cast<const TDataValue*>(word);
-    const TDataValue shown = value ? *value : TDataValue();
-    text_ += '[';
-    text_ += key.Text();
-    text_ += ": ";
-    if (shown.IsNumber()) {
-      text_ += std::to_string(static_cast<long>(shown.NumberValue()));
-    } else {
-      text_ += shown.TextValue().Text();
-    }
-    text_ += "] ";
+    WriteEntry(key, value ? *value : TDataValue());
   });
   text_ += '}';
+}
+
+void TMachineLogFile::WriteMap(const TString* names, const TDataValue* values, int32_t count) {
+  if (!on_) return;
+  text_ += "{ ";
+  for (int32_t i = 0; i < count; ++i) WriteEntry(names[i], values[i]);
+  text_ += '}';
+}
+
+void TMachineLogFile::WriteEntry(const TString& key, const TDataValue& value) {
+  text_ += '[';
+  text_ += key.Text();
+  text_ += ": ";
+  if (value.IsNumber()) {
+    text_ += std::to_string(static_cast<long>(value.NumberValue()));
+  } else {
+    text_ += value.TextValue().Text();
+  }
+  text_ += "] ";
 }
 
 void TMachineLogFile::WriteMapList(const TMap& maps) {
@@ -140,6 +150,22 @@ void LogMapListArgument(const TMap& maps) {
   TMachineLogFile log;
   log.Format("argument %ld> data_map: ", NextArgument());
   log.WriteMapList(maps);
+  log.Write("\n");
+}
+
+void TMachineLogFile::WriteMapList(const TResults& results) {
+  if (!on_) return;
+  results.ForEachRow([this](const TString* names, const TDataValue* values, int32_t count) {
+    text_ += "    ";
+    WriteMap(names, values, count);
+    text_ += '\n';
+  });
+}
+
+void LogMapListResult(const TResults& results) {
+  TMachineLogFile log;
+  log.Write("result> data_map_list:\n");
+  log.WriteMapList(results);
   log.Write("\n");
 }
 

@@ -13,6 +13,7 @@
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/database/results.h"
 
 namespace vk {
 
@@ -37,11 +38,17 @@ class TMachineLogFile {
       ;
   // "{ ", each entry in key order ("[key: 12] " or "[key: text] "), "}".
   void WriteMap(const TDataValueMap& map);
+  // A map given as `count` names (in key order) and their values.
+  void WriteMap(const TString* names, const TDataValue* values, int32_t count);
   // For each map held in `maps` (values are TDataValueMap*), in key order:
   // four blanks, the map, "\n".
   void WriteMapList(const TMap& maps);
+  // The same for the rows of query results, in key order.
+  void WriteMapList(const TResults& results);
 
  private:
+  void WriteEntry(const TString& key, const TDataValue& value);
+
   bool on_ = false;
   TString path_;
   std::string text_;
@@ -61,6 +68,7 @@ void LogMapArgument(const TDataValueMap& map);
 void LogMapListArgument(const TMap& maps);
 // A query's result: a list of maps.
 void LogMapListResult(const TMap& maps);
+void LogMapListResult(const TResults& results);
 void LogComment(const char* text);
 void LogPathResolve(const char* text);
 
