@@ -198,9 +198,15 @@ ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
   // The whole text converted, then written at once.
   std::string converted;
   converted.reserve(size + size / 8 + 1);
-  for (size_t i = 0; i < size; ++i) {
-    if (buffer[i] == '\n') converted += '\r';
-    converted += buffer[i];
+  for (const char *at = buffer, *end = buffer + size; at < end;) {
+    const auto* line = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!line) {
+      converted.append(at, static_cast<size_t>(end - at));
+      break;
+    }
+    converted.append(at, static_cast<size_t>(line - at));
+    converted += "\r\n";
+    at = line + 1;
   }
   size_t done = 0;
   while (done < converted.size()) {

@@ -45,6 +45,7 @@ TMap::Entries::const_iterator TMap::FindExact(const char* key) const {
 template <typename Key>
 bool TMap::SetEntry(const char* text, const Key& key, uintptr_t value) {
   Entries::iterator it;
+  ++generation_;
   if (LocateExact(entries_, text, &it)) {
     uintptr_t old = it->second;
     it->second = value;
@@ -78,6 +79,7 @@ bool TMap::SetInOrder(const TString& key, uintptr_t value) {
   // Past the last key even without regard to case: no equal key can be
   // there, and the end is its place.
   if (entries_.empty() || CompareNoCase(entries_.rbegin()->first.Text(), key.Text()) < 0) {
+    ++generation_;
     try {
       entries_.emplace_hint(entries_.end(), key, value);
     } catch (const std::bad_alloc&) {
@@ -106,6 +108,7 @@ void TMap::Remove(const char* key) {
   if (it == entries_.end()) return;
   uintptr_t value = it->second;
   entries_.erase(it);
+  ++generation_;
   iterating_ = false;
   Destroy(value);
 }
@@ -115,6 +118,7 @@ uintptr_t TMap::Take(const char* key) {
   if (it == entries_.end()) return 0;
   uintptr_t value = it->second;
   entries_.erase(it);
+  ++generation_;
   iterating_ = false;
   return value;
 }
@@ -123,6 +127,7 @@ void TMap::Clear() {
   // Emptied first, so a destroyer that looks at this map sees it empty.
   Entries gone;
   gone.swap(entries_);
+  ++generation_;
   iterating_ = false;
   cursor_ = entries_.end();
   for (const auto& entry : gone) Destroy(entry.second);

@@ -122,11 +122,23 @@ void TResults::PutInOrder() const {
   if (ordered_) return;
   // The keys are distinct without regard to case (each ends in its own
   // sequence number), so this order is strict.
-  std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+  // Sorted side by side with their prefixes, so most comparisons look at
+  // nothing else.
+  struct Sortable {
+    uint64_t prefix[2];
+    uint32_t index;
+  };
+  std::vector<Sortable> sortable(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    sortable[i] = Sortable{{rows_[i].prefix[0], rows_[i].prefix[1]}, static_cast<uint32_t>(i)};
+  }
+  std::sort(sortable.begin(), sortable.end(), [this](const Sortable& a, const Sortable& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-    return CompareNoCase(a.key.Text(), b.key.Text()) < 0;
+    return CompareNoCase(rows_[a.index].key.Text(), rows_[b.index].key.Text()) < 0;
   });
+  order_.resize(rows_.size());
+  for (size_t i = 0; i < sortable.size(); ++i) order_[i] = sortable[i].index;
   ordered_ = true;
 }
 
@@ -144,6 +156,8 @@ TResults::TBatch::~TBatch() {
   if (!outer_) return;
   results_->batching_ = false;
   results_->expectedRows_ = 0;
+  // The query is done when its rows are in order.
+  results_->PutInOrder();
 }
 
 void SetResultField(TDataValueMap* row, const TString& field, const TDataValue& value) {

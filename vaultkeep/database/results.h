@@ -80,7 +80,8 @@ class TResults {
   void ForEachRow(Visit visit) const {
     if (batching_) return;
     PutInOrder();
-    for (const Row& row : rows_) {
+    for (const uint32_t index : order_) {
+      const Row& row = rows_[index];
       visit(&names_[row.names], &values_[row.values], static_cast<int32_t>(row.count));
     }
   }
@@ -90,7 +91,8 @@ class TResults {
   void ForEachEntry(Visit visit) const {
     if (batching_) return;
     PutInOrder();
-    for (const Row& row : rows_) {
+    for (const uint32_t index : order_) {
+      const Row& row = rows_[index];
       TDataValueMap map;
       MakeMap(row, &map);
       visit(row.key, reinterpret_cast<uintptr_t>(&map));
@@ -98,8 +100,9 @@ class TResults {
   }
 
   // While a batch lives, the rows added are held back: nothing may read the
-  // results meanwhile, and they read as none. `expectedRows` (when known)
-  // makes room for that many rows at once.
+  // results meanwhile, and they read as none; when it ends they are put in
+  // order. `expectedRows` (when known) makes room for that many rows at
+  // once.
   class TBatch {
    public:
     explicit TBatch(TResults* results, int32_t expectedRows = 0);
@@ -130,7 +133,10 @@ class TResults {
   int32_t expectedRows_;
   std::vector<TString> names_;
   std::vector<TDataValue> values_;
-  mutable std::vector<Row> rows_;
+  std::vector<Row> rows_;
+  // The rows' indexes in key order (sorted instead of the rows, which
+  // would touch every key's text to move it).
+  mutable std::vector<uint32_t> order_;
   mutable bool ordered_;
 };
 

@@ -31,11 +31,11 @@ void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDat
   std::vector<TDataValue> values(columns.Names().size());
   bool columnsMade = false;
   uint32_t columnsAt = 0;
-  table->ForEachEntry([&](const TString& key, uintptr_t word) {
-    auto* row = reinterpret_cast<TDataSet*>(word);
-    if (!row) return;
-    TSupplementContext level(supplement, table, key);
-    if (!WhereMatches(row, supplement, where)) return;
+  for (const TDataSetMap::TRowEntry& entry : table->RowsInOrder()) {
+    TDataSet* row = entry.row;
+    if (!row) continue;
+    TSupplementContext level(supplement, table, entry.key);
+    if (!WhereMatches(row, supplement, where)) continue;
     for (const TResultColumns::Field& field : columns.Fields()) {
       TDataValue value;
       row->GetValue(supplement, *field.field, &value);
@@ -48,7 +48,7 @@ void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDat
       columnsMade = true;
     }
     results->AddRow(order, columnsAt, values.data(), width);
-  });
+  }
 }
 
 void UpdateRows(TDataSetMap* table, const TDataValueMap& what, const TDataValueMap& where,

@@ -91,12 +91,15 @@ void TMachineLogFile::WriteMap(const TString* names, const TDataValue* values, i
 
 void TMachineLogFile::WriteEntry(const TString& key, const TDataValue& value) {
   text_ += '[';
-  text_ += key.Text();
+  text_.append(key.Text(), static_cast<size_t>(key.Length()));
   text_ += ": ";
   if (value.IsNumber()) {
-    text_ += std::to_string(static_cast<long>(value.NumberValue()));
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(value.NumberValue()));
+    if (length > 0) text_.append(digits, static_cast<size_t>(length));
   } else {
-    text_ += value.TextValue().Text();
+    const TString& text = value.TextValue();
+    text_.append(text.Text(), static_cast<size_t>(text.Length()));
   }
   text_ += "] ";
 }
@@ -155,6 +158,8 @@ void LogMapListArgument(const TMap& maps) {
 
 void TMachineLogFile::WriteMapList(const TResults& results) {
   if (!on_) return;
+  // Room for rows of four short entries, so the text grows seldom.
+  text_.reserve(text_.size() + static_cast<size_t>(results.Count()) * 96);
   results.ForEachRow([this](const TString* names, const TDataValue* values, int32_t count) {
     text_ += "    ";
     WriteMap(names, values, count);
