@@ -5,9 +5,10 @@
 // its exports, the machine starts with the machine log on, and each query
 // is a call of the module's GetInfo handler with host values, its result a
 // host list of property lists), and straight from a database of the same
-// folder in this process (the database layer alone). Reports how many
-// times the module's call takes the database layer's query (target at
-// most 2) and the size of the log one call writes.
+// folder in this process (the database layer alone), by turns in each
+// iteration. Reports how many times the module's call takes the database
+// layer's query (the median over the iterations; target at most 2) and
+// the size of the log one call writes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,6 +39,7 @@ vk::TMachineDatabase* g_database = nullptr;
 double g_moduleSeconds = 0;
 double g_databaseSeconds = 0;
 uint64_t g_logBytes = 0;
+double g_ratio = 0;  // the median over the iterations
 
 // The module's answer: a list of one property list per title, each with
 // the four fields.
@@ -57,13 +59,15 @@ void BM_GetInfoThroughModule(benchmark::State& state) {
   const TDataValueMap where;
   double module = 0;
   double database = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     int32_t rows = 0;
-    database += bench::Seconds([&] {
+    const double databaseSeconds = bench::Seconds([&] {
       vk::TResults results;
       g_database->GetInfo(TString("movies"), fields, where, TString("moviename"), &results);
       rows = results.Count();
     });
+    database += databaseSeconds;
     std::vector<kemhost::Value> args;
     args.push_back(kemhost::Value::SymbolNamed("movies"));
     kemhost::Value fieldList = kemhost::Value::NewList();
@@ -81,6 +85,7 @@ void BM_GetInfoThroughModule(benchmark::State& state) {
     }
     state.SetIterationTime(ours);
     module += ours;
+    ratios.push_back(ours / databaseSeconds);
   }
   platform::GetFileSize(kLog, &g_logBytes);
   const double runs = static_cast<double>(state.iterations());
@@ -88,7 +93,8 @@ void BM_GetInfoThroughModule(benchmark::State& state) {
   g_databaseSeconds = database / runs;
   state.counters["titles"] = kTitles;
   state.counters["database_ms"] = g_databaseSeconds * 1e3;
-  state.counters["ratio_to_database"] = module / database;
+  g_ratio = bench::Median(ratios);
+  state.counters["ratio_to_database"] = g_ratio;
 }
 
 BENCHMARK(BM_GetInfoThroughModule)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -125,11 +131,11 @@ bool SetUp() {
 }
 
 void Report() {
-  if (g_moduleSeconds > 0 && g_databaseSeconds > 0) {
+  if (g_ratio > 0) {
     std::printf(
-        "module_ratio_to_database: %.2f (module GetInfo %.2f ms with a log of %llu bytes, database layer %.2f ms, "
-        "10000 titles; target at most 2)\n",
-        g_moduleSeconds / g_databaseSeconds, g_moduleSeconds * 1e3, static_cast<unsigned long long>(g_logBytes),
+        "module_ratio_to_database: %.2f (median per iteration; mean module GetInfo %.2f ms with a log of %llu bytes, "
+        "database layer %.2f ms, 10000 titles; target at most 2)\n",
+        g_ratio, g_moduleSeconds * 1e3, static_cast<unsigned long long>(g_logBytes),
         g_databaseSeconds * 1e3);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -37,41 +38,27 @@ TResultColumns::TResultColumns(const TPtrGroup<TString>& fields) {
 TResults::TResults() : sequence_(1), batching_(false), expectedRows_(0), ordered_(true) {}
 
 TString TResults::OrderKey(const TDataValue& orderValue, int32_t sequence) {
-  // Made in place when it fits (it mostly does), so a key costs one block.
-  char small[kTextWidth + sizeof kSeparator + 16];
-  std::string large;
-  char digits[16];
-  const char* value = digits;
-  size_t length;
-  size_t width;
-  char pad;
-  if (orderValue.IsNumber()) {
-    length = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(orderValue.NumberValue())));
-    width = kNumberWidth;
-    pad = '0';
-  } else {
-    value = orderValue.TextValue().Text();
-    length = std::strlen(value);
-    width = kTextWidth;
-    pad = ' ';
-  }
+  std::string key;
+  AppendOrderKey(orderValue, sequence, &key);
+  return TString(key.c_str());
+}
+
+void TResults::AppendOrderKey(const TDataValue& orderValue, int32_t sequence, std::string* out) {
   char number[16];
-  const size_t numberLength = static_cast<size_t>(std::snprintf(number, sizeof number, "%ld", static_cast<long>(sequence)));
-  const size_t padding = length < width ? width - length : 0;
-  const size_t total = padding + length + (sizeof kSeparator - 1) + numberLength;
-  char* key = small;
-  if (total >= sizeof small) {
-    large.resize(total + 1);
-    key = &large[0];
+  if (orderValue.IsNumber()) {
+    // The zeros come before a minus sign's digits as before any others.
+    const int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(orderValue.NumberValue()));
+    if (length > 0 && static_cast<size_t>(length) < kNumberWidth) out->append(kNumberWidth - static_cast<size_t>(length), '0');
+    if (length > 0) out->append(number, static_cast<size_t>(length));
+  } else {
+    const TString& text = orderValue.TextValue();
+    const auto length = static_cast<size_t>(text.Length());
+    out->append(text.Text(), length);
+    if (length < kTextWidth) out->append(kTextWidth - length, ' ');
   }
-  // A number's zeros come before its digits, a text's blanks after it.
-  char* at = key;
-  if (pad == '0') at = static_cast<char*>(std::memset(at, '0', padding)) + padding;
-  at = static_cast<char*>(std::memcpy(at, value, length)) + length;
-  if (pad == ' ') at = static_cast<char*>(std::memset(at, ' ', padding)) + padding;
-  at = static_cast<char*>(std::memcpy(at, kSeparator, sizeof kSeparator - 1)) + (sizeof kSeparator - 1);
-  std::memcpy(at, number, numberLength + 1);
-  return TString(key);
+  out->append(kSeparator, sizeof kSeparator - 1);
+  const int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(sequence));
+  if (length > 0) out->append(number, static_cast<size_t>(length));
 }
 
 bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {
@@ -104,8 +91,11 @@ void TResults::AddRow(const TDataValue& orderValue, uint32_t columnsAt, const TD
 }
 
 void TResults::AddKey(const TDataValue& orderValue, uint32_t names, uint32_t values, uint32_t count) {
-  Row row{{0, 0}, OrderKey(orderValue, sequence_++), names, values, count};
-  const char* text = row.key.Text();
+  if (keys_.empty() && expectedRows_ > 0) keys_.reserve(static_cast<size_t>(expectedRows_) * 48);
+  Row row{{0, 0}, static_cast<uint32_t>(keys_.size()), names, values, count};
+  AppendOrderKey(orderValue, sequence_++, &keys_);
+  keys_ += '\0';
+  const char* text = &keys_[row.key];
   for (uint64_t& part : row.prefix) {
     for (int i = 0; i < 8; ++i) {
       const unsigned char c = static_cast<unsigned char>(*text);
@@ -132,11 +122,34 @@ void TResults::PutInOrder() const {
   for (size_t i = 0; i < rows_.size(); ++i) {
     sortable[i] = Sortable{{rows_[i].prefix[0], rows_[i].prefix[1]}, static_cast<uint32_t>(i)};
   }
-  std::sort(sortable.begin(), sortable.end(), [this](const Sortable& a, const Sortable& b) {
+  const auto before = [this](const Sortable& a, const Sortable& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-    return CompareNoCase(rows_[a.index].key.Text(), rows_[b.index].key.Text()) < 0;
-  });
+    return CompareNoCase(&keys_[rows_[a.index].key], &keys_[rows_[b.index].key]) < 0;
+  };
+  // Rows come in runs already in order (a table's rows in name order give
+  // ordered keys when a query orders by name): the runs are merged, two
+  // by two, so a result of a few runs costs a few passes.
+  std::vector<size_t> runs{0};
+  for (size_t i = 1; i < sortable.size(); ++i) {
+    if (before(sortable[i], sortable[i - 1])) runs.push_back(i);
+  }
+  runs.push_back(sortable.size());
+  std::vector<Sortable> merged(sortable.size());
+  while (runs.size() > 2) {
+    std::vector<size_t> joined{0};
+    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+      std::merge(sortable.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                 sortable.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                 sortable.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                 sortable.begin() + static_cast<std::ptrdiff_t>(end),
+                 merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), before);
+      joined.push_back(end);
+    }
+    sortable.swap(merged);
+    runs.swap(joined);
+  }
   order_.resize(rows_.size());
   for (size_t i = 0; i < sortable.size(); ++i) order_[i] = sortable[i].index;
   ordered_ = true;

@@ -18,6 +18,7 @@
 #define VAULTKEEP_DATABASE_RESULTS_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "vaultkeep/core/data_value.h"
@@ -46,6 +47,8 @@ class TResultColumns {
   const std::vector<Field>& Fields() const { return fields_; }
 
  private:
+  // The rows' order keys one after the other, each ended by a NUL.
+  std::string keys_;
   std::vector<TString> names_;
   std::vector<Field> fields_;
 };
@@ -95,7 +98,7 @@ class TResults {
       const Row& row = rows_[index];
       TDataValueMap map;
       MakeMap(row, &map);
-      visit(row.key, reinterpret_cast<uintptr_t>(&map));
+      visit(TString(&keys_[row.key]), reinterpret_cast<uintptr_t>(&map));
     }
   }
 
@@ -118,19 +121,23 @@ class TResults {
  private:
   struct Row {
     uint64_t prefix[2];  // the key's first 16 bytes, lower-cased, for sorting
-    TString key;
+    uint32_t key;     // where its order key starts in keys_
     uint32_t names;   // where its names start in names_
     uint32_t values;  // where its values start in values_
     uint32_t count;
   };
 
   void AddKey(const TDataValue& orderValue, uint32_t names, uint32_t values, uint32_t count);
+  // Appends the order key of a value and a sequence number to `out`.
+  static void AppendOrderKey(const TDataValue& orderValue, int32_t sequence, std::string* out);
   void PutInOrder() const;
   void MakeMap(const Row& row, TDataValueMap* map) const;
 
   int32_t sequence_;
   bool batching_;
   int32_t expectedRows_;
+  // The rows' order keys one after the other, each ended by a NUL.
+  std::string keys_;
   std::vector<TString> names_;
   std::vector<TDataValue> values_;
   std::vector<Row> rows_;
