@@ -10,6 +10,12 @@
 #include "vaultkeep/script/callbacks.h"
 
 namespace vk {
+namespace {
+
+// How far ahead a walk over a table's rows asks for the next row's memory.
+constexpr size_t kRowsAhead = 4;
+
+}  // namespace
 
 bool WhereMatches(TDataSet* row, TSupplement* supplement, const TDataValueMap& where) {
   bool matches = true;
@@ -31,7 +37,14 @@ void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDat
   std::vector<TDataValue> values(columns.Names().size());
   bool columnsMade = false;
   uint32_t columnsAt = 0;
-  for (const TDataSetMap::TRowEntry& entry : table->RowsInOrder()) {
+  const std::vector<TDataSetMap::TRowEntry>& rows = table->RowsInOrder();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TDataSetMap::TRowEntry& entry = rows[i];
+#if defined(__GNUC__)
+    // The rows lie anywhere in the heap: the one a few places on is asked
+    // for while this one is answered.
+    if (i + kRowsAhead < rows.size()) __builtin_prefetch(rows[i + kRowsAhead].row);
+#endif
     TDataSet* row = entry.row;
     if (!row) continue;
     TSupplementContext level(supplement, table, entry.key);
