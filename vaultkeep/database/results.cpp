@@ -1,7 +1,7 @@
 #include "vaultkeep/database/results.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -46,10 +46,11 @@ TString TResults::OrderKey(const TDataValue& orderValue, int32_t sequence) {
 void TResults::AppendOrderKey(const TDataValue& orderValue, int32_t sequence, std::string* out) {
   char number[16];
   if (orderValue.IsNumber()) {
-    // The zeros come before a minus sign's digits as before any others.
-    const int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(orderValue.NumberValue()));
-    if (length > 0 && static_cast<size_t>(length) < kNumberWidth) out->append(kNumberWidth - static_cast<size_t>(length), '0');
-    if (length > 0) out->append(number, static_cast<size_t>(length));
+    // The zeros come before a minus sign as before any digit.
+    const auto length = static_cast<size_t>(
+        std::to_chars(number, number + sizeof number, orderValue.NumberValue()).ptr - number);
+    if (length < kNumberWidth) out->append(kNumberWidth - length, '0');
+    out->append(number, length);
   } else {
     const TString& text = orderValue.TextValue();
     const auto length = static_cast<size_t>(text.Length());
@@ -57,8 +58,7 @@ void TResults::AppendOrderKey(const TDataValue& orderValue, int32_t sequence, st
     if (length < kTextWidth) out->append(kTextWidth - length, ' ');
   }
   out->append(kSeparator, sizeof kSeparator - 1);
-  const int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(sequence));
-  if (length > 0) out->append(number, static_cast<size_t>(length));
+  out->append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, sequence).ptr - number));
 }
 
 bool TResults::Add(const TDataValue& orderValue, TDataValueMap* row) {

@@ -1,5 +1,6 @@
 #include "vaultkeep/script/machine_log.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -95,8 +96,8 @@ void TMachineLogFile::WriteEntry(const TString& key, const TDataValue& value) {
   text_ += ": ";
   if (value.IsNumber()) {
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(value.NumberValue()));
-    if (length > 0) text_.append(digits, static_cast<size_t>(length));
+    const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, value.NumberValue());
+    text_.append(digits, static_cast<size_t>(made.ptr - digits));
   } else {
     const TString& text = value.TextValue();
     text_.append(text.Text(), static_cast<size_t>(text.Length()));
