@@ -18,12 +18,12 @@
 #include "platform/host_support.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 namespace {
 
 constexpr uint32_t kMessages = 10000;
-constexpr uint32_t kMessageSize = 300;
+using mq::kMessageSize;
 constexpr char kQueueName[] = "benchqueue";
 
 using Clock = std::chrono::steady_clock;
@@ -57,7 +57,7 @@ void FinishChild(benchmark::State& state, platform::ProcessHandle child) {
 
 void BM_QueueTransfer(benchmark::State& state) {
   for (auto _ : state) {
-    vk::TMessageQueue queue(kQueueName, kMessageSize, 32);
+    mq::TMessageQueue queue(kQueueName);
     if (queue.serverMap() == nullptr) {
       state.SkipWithError("no queue");
       return;
@@ -127,7 +127,7 @@ int RunPoster(const char* queueName) {
   char data[kMessageSize];
   for (uint32_t i = 0; i < kMessages; ++i) {
     FillMessage(i, data);
-    while (!vk::TMessageQueue::Post(queueName, 1, data, kMessageSize)) {
+    while (!mq::TMessageQueue::Post(queueName, 1, data, kMessageSize)) {
     }
   }
   return 0;

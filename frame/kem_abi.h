@@ -28,6 +28,9 @@ constexpr KemResult kKemOutOfMemory = static_cast<KemResult>(0x80040002u);
 constexpr KemResult kKemStillInUse = static_cast<KemResult>(0x80040003u);
 constexpr KemResult kKemNoInterface = static_cast<KemResult>(0x80040004u);
 constexpr KemResult kKemNoClass = static_cast<KemResult>(0x80040005u);
+// A call whose work the module does not offer: its result stays as the
+// host set it.
+constexpr KemResult kKemNotImplemented = static_cast<KemResult>(0x80004001u);
 
 // A 128-bit id laid out as the host expects: {d1-d2-d3-d4[0..1]-d4[2..7]}.
 struct KemGuid {

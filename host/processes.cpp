@@ -3,14 +3,10 @@
 #include <cstdlib>
 
 #include "host/script_error.h"
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 namespace kemhost {
 namespace {
-
-// The machine's queues: 300-byte messages, 32 slots.
-constexpr uint32_t kMessageSize = 300;
-constexpr uint32_t kCapacity = 32;
 
 bool IsAbsolute(const std::string& path) {
   return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
@@ -74,19 +70,13 @@ void Processes::Kill(int32_t number) {
 }
 
 bool Processes::Post(const std::string& name, uint32_t code, const std::string& text) {
-  return vk::TMessageQueue::PostText(name.c_str(), code, text.c_str());
+  return mq::TMessageQueue::PostText(name.c_str(), code, text.c_str());
 }
 
 bool Processes::Receive(const std::string& name, uint32_t* code, std::string* text) {
   auto& queue = owned_[name];
-  if (!queue) queue = std::make_unique<vk::TMessageQueue>(name.c_str(), kMessageSize, kCapacity);
-  char data[kMessageSize + 1];
-  uint32_t length = 0;
-  if (!queue->Receive(code, data, &length)) return false;
-  if (length > kMessageSize) length = kMessageSize;
-  data[length] = '\0';
-  text->assign(data);
-  return true;
+  if (!queue) queue = std::make_unique<mq::TMessageQueue>(name.c_str());
+  return queue->ReceiveText(code, text);
 }
 
 }  // namespace kemhost

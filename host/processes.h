@@ -11,7 +11,7 @@
 
 #include "platform/process.h"
 
-namespace vk {
+namespace mq {
 class TMessageQueue;
 }
 
@@ -51,7 +51,7 @@ class Processes {
   std::string modulesFolder_;
   std::string scriptFolder_;
   std::vector<Child> children_;
-  std::map<std::string, std::unique_ptr<vk::TMessageQueue>> owned_;
+  std::map<std::string, std::unique_ptr<mq::TMessageQueue>> owned_;
 };
 
 }  // namespace kemhost

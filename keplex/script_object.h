@@ -2,13 +2,19 @@
 #ifndef KEPLEX_SCRIPT_OBJECT_H
 #define KEPLEX_SCRIPT_OBJECT_H
 
+#include <cstdint>
+
 #include "frame/interface_object.h"
 #include "frame/kem_script.h"
 
 namespace keplex {
 
-// The instance record: the host's header, then the object's own data,
-// which grows with the export methods.
+// Method 0, "new", returns at once.
+constexpr int32_t kMethodNew = 0;
+// The error every other method gives while the object is not set up.
+constexpr int32_t kErrorSetUpFailed = -28;
+
+// The instance record: the host's header.
 struct KeplexInstance {
   KemInstanceHeader header;
 };
@@ -18,8 +24,9 @@ KemResult KEM_CALL DestroyKeplexInstance(void* instance);
 
 class Keplex_IKemHmXScript : public kem::InterfaceObject<IKemHmXScript> {
  public:
-  // The export methods are not built yet: every call leaves the result as
-  // the host set it.
+  // "new" returns at once. Every other method runs the first-use set-up
+  // first, and the object has none (no machine key, no run frame): it
+  // answers -28, the failed set-up.
   KemResult KEM_CALL Call(KemCallRecord* call) override;
 };
 

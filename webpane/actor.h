@@ -28,7 +28,7 @@ KemResult KEM_CALL DestroyWebpaneActor(void* instance);
 class CWebpaneActor_IKemHmXSpriteActor : public kem::InterfaceObject<IKemHmXSpriteActor> {
  public:
   KemResult KEM_CALL GetProp(KemSymbol, KemValue*) override { return kNoSuchProperty; }
-  KemResult KEM_CALL SetProp(KemSymbol, const KemValue*) override { return kNotImplemented; }
+  KemResult KEM_CALL SetProp(KemSymbol, const KemValue*) override { return kKemNotImplemented; }
   KemResult KEM_CALL Op5(void*) override { return kAssetResultDF; }
   KemResult KEM_CALL SetOwner(IKemUnknown* owner) override;
   KemResult KEM_CALL Op7(int32_t, void*) override { return kKemOk; }
@@ -38,9 +38,9 @@ class CWebpaneActor_IKemHmXSpriteActor : public kem::InterfaceObject<IKemHmXSpri
     *out = 1;
     return kKemOk;
   }
-  // Drawing and events come with the browser window work.
-  KemResult KEM_CALL Draw(const int32_t*, void*) override { return kNotImplemented; }
-  KemResult KEM_CALL Event(const int32_t*, int32_t*) override { return kNotImplemented; }
+  // Drawing and events are not offered: the calls say so.
+  KemResult KEM_CALL Draw(const int32_t*, void*) override { return kKemNotImplemented; }
+  KemResult KEM_CALL Event(const int32_t*, int32_t*) override { return kKemNotImplemented; }
 
  private:
   WebpaneActor* actor() const { return static_cast<WebpaneActor*>(owner()); }

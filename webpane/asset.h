@@ -13,8 +13,6 @@ namespace webpane {
 constexpr KemResult kNoSuchProperty = static_cast<KemResult>(0x800407D5u);
 constexpr KemResult kAssetResultDF = static_cast<KemResult>(0x800407DFu);
 constexpr KemResult kAssetResultD0 = static_cast<KemResult>(0x800407D0u);
-// What an operation gives while its work is not built yet.
-constexpr KemResult kNotImplemented = static_cast<KemResult>(0x80004001u);
 
 class CWebpaneAsset_IKemHmXAsset : public kem::InterfaceObject<IKemHmXAsset> {
  public:
@@ -57,8 +55,8 @@ class CWebpaneAsset_IKemAbEventSender : public kem::InterfaceObject<IKemAbEventS
   KemResult KEM_CALL GetEventTable(char* buffer, uint32_t size) override;
   KemResult KEM_CALL GetMouseEventTable(char* buffer, uint32_t size) override;
   KemResult KEM_CALL GetSenderName(char* buffer, uint32_t size) override;
-  // The reply event comes with the browser sprite's event work.
-  KemResult KEM_CALL Reply(int32_t, int32_t) override { return kNotImplemented; }
+  // Replies are not taken: the call says so.
+  KemResult KEM_CALL Reply(int32_t, int32_t) override { return kKemNotImplemented; }
 };
 
 }  // namespace webpane

@@ -8,12 +8,10 @@
 
 #include "platform/clock.h"
 #include "platform/host_support.h"
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 namespace {
 
-constexpr uint32_t kMessageSize = 300;
-constexpr uint32_t kCapacity = 32;
 constexpr uint32_t kIdleLimitMs = 3000;
 constexpr uint32_t kPollMs = 20;
 
@@ -32,14 +30,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) started += std::string(" ") + argv[i];
   Record(record, started);
 
-  vk::TMessageQueue queue("reminderqueue", kMessageSize, kCapacity);
+  mq::TMessageQueue queue(mq::kReminderQueueName);
   for (uint32_t idle = 0; idle < kIdleLimitMs;) {
     uint32_t code = 0;
-    char data[kMessageSize + 1];
-    uint32_t length = 0;
-    if (queue.Receive(&code, data, &length)) {
-      data[length <= kMessageSize ? length : kMessageSize] = '\0';
-      Record(record, "message " + std::to_string(code) + " " + data);
+    std::string text;
+    if (queue.ReceiveText(&code, &text)) {
+      Record(record, "message " + std::to_string(code) + " " + text);
       idle = 0;
     } else {
       platform::SleepMilliseconds(kPollMs);

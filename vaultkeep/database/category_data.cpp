@@ -4,8 +4,8 @@
 
 namespace vk {
 
-TCategoryData::TCategoryData(const TString& folder, bool withTitles)
-    : titles_(withTitles ? new (std::nothrow) TTitleTable(folder) : nullptr) {}
+TCategoryData::TCategoryData(const TString& folder, bool withTitles, TDatabaseEnvironment& environment)
+    : titles_(withTitles ? new (std::nothrow) TTitleTable(folder, environment) : nullptr) {}
 
 TCategoryData::~TCategoryData() { delete titles_; }
 

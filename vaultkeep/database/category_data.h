@@ -5,6 +5,7 @@
 
 #include "vaultkeep/core/tstring.h"
 #include "vaultkeep/database/data_set.h"
+#include "vaultkeep/database/database_environment.h"
 #include "vaultkeep/database/title_table.h"
 
 namespace vk {
@@ -12,8 +13,9 @@ namespace vk {
 class TCategoryData : public TDataSet {
  public:
   // `folder` is the category folder, ending in a backslash. With
-  // `withTitles` off (categories-only mode) the row has no title table.
-  TCategoryData(const TString& folder, bool withTitles);
+  // `withTitles` off (categories-only mode) the row has no title table;
+  // the title table gets `environment` (not owned).
+  TCategoryData(const TString& folder, bool withTitles, TDatabaseEnvironment& environment);
   ~TCategoryData() override;
 
   // Rescans the title table.

@@ -7,7 +7,6 @@
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/folder_names.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/script/module_state.h"
 
 namespace vk {
 namespace {
@@ -26,11 +25,11 @@ bool IsMoviesTable(const TString& table) { return CompareNoCase(table.Text(), "m
 bool IsCategoriesTable(const TString& table) { return CompareNoCase(table.Text(), "categories") == 0; }
 bool IsPreferencesTable(const TString& table) { return CompareNoCase(table.Text(), "preferences") == 0; }
 
-TCategoryTable::TCategoryTable(const TString& contentFolder)
-    : TTable(contentFolder, "categories", kCategoryField, false), filter_(0) {}
+TCategoryTable::TCategoryTable(const TString& contentFolder, TDatabaseEnvironment& environment)
+    : TTable(contentFolder, "categories", kCategoryField, false, environment), filter_(0) {}
 
 TDataSet* TCategoryTable::CreateRow(const TString& folder) {
-  return new (std::nothrow) TCategoryData(folder, !Module().categoriesOnly);
+  return new (std::nothrow) TCategoryData(folder, !Environment().CategoriesOnly(), Environment());
 }
 
 bool TCategoryTable::SetField(TString& rowKey, const TString& field, TDataValue& value, TSupplement* supplement) {
@@ -159,14 +158,9 @@ bool TCategoryTable::MoveTitles(const TDataValueMap& what, const TDataValueMap& 
     if (TFavoritesManager* favorites = supplement ? supplement->GetFavorites() : nullptr) {
       favorites->RenameTitle(source, title, target, newName);
     }
-    // The core the playing sessions hold; it goes with the source's reload.
-    const TTitleCore* oldCore = titleRow->GetTitleCore();
-    (void)oldCore;
     sourceRow->Reload();
     targetRow->Reload();
     if (TDataSet* newRow = targetTitles->Row(newName)) newRow->RestoreTransient(transient);
-    // Playback sessions come with the session work: here every session that
-    // plays `oldCore` is to be pointed at the new row.
     TDataValueMap newWhere;
     newWhere.SetValue(TString(kTitleField), TDataValue::Text(newName));
     {

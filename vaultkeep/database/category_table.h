@@ -15,8 +15,9 @@ namespace vk {
 
 class TCategoryTable : public TTable {
  public:
-  // `contentFolder` ends in a backslash.
-  explicit TCategoryTable(const TString& contentFolder);
+  // `contentFolder` ends in a backslash. `environment` (not owned)
+  // outlives the table and decides whether rows get title tables.
+  TCategoryTable(const TString& contentFolder, TDatabaseEnvironment& environment);
   ~TCategoryTable() override = default;
 
   // A rename ("categoryname") also moves every favorites entry of the old

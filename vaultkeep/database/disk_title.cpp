@@ -2,8 +2,8 @@
 
 namespace vk {
 
-TDiskTitle::TDiskTitle(const TString& folder)
-    : reader_(&core_.Data(), &core_.Parameters(), &core_.Urls()) {
+TDiskTitle::TDiskTitle(const TString& folder, TDatabaseEnvironment& environment)
+    : core_(environment), reader_(&core_.Data(), &core_.Parameters(), &core_.Urls()) {
   TDiskTitle::SetFolder(folder);
 }
 

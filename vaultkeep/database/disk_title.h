@@ -13,8 +13,9 @@ namespace vk {
 
 class TDiskTitle : public TTitle2 {
  public:
-  // `folder` is the title folder, ending in a backslash.
-  explicit TDiskTitle(const TString& folder);
+  // `folder` is the title folder, ending in a backslash; `environment`
+  // (not owned) goes to the core.
+  TDiskTitle(const TString& folder, TDatabaseEnvironment& environment);
   ~TDiskTitle() override = default;
 
   // Empties the core's data, parameters and URLs and reads

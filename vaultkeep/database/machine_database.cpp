@@ -3,12 +3,11 @@
 #include <new>
 
 #include "platform/files.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/preferences_file.h"
 #include "vaultkeep/database/reminder.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/desktop/message_queue.h"
-#include "vaultkeep/script/module_state.h"
 
 namespace vk {
 
@@ -17,8 +16,6 @@ const char* const kDefaultCategories[7] = {"Arcade", "Games", "Greetings", "Musi
 namespace {
 
 constexpr char kContentFolderName[] = "content";
-// What the reminder program is told through "reminderqueue".
-constexpr uint32_t kReminderReadPreferences = 1;
 constexpr char kVoidPreference[] = "_void";
 
 // Whether a request's category (its map's "categoryname" as a text) is the
@@ -52,8 +49,9 @@ TString TextField(const TDataValueMap& map, const char* field) {
 
 }  // namespace
 
-TMachineDatabase::TMachineDatabase(const TString& machineFolder)
-    : categories_(new TCategoryTable(machineFolder + TString(kContentFolderName) + TString("\\"))),
+TMachineDatabase::TMachineDatabase(const TString& machineFolder, TDatabaseEnvironment& environment)
+    : environment_(environment),
+      categories_(new TCategoryTable(machineFolder + TString(kContentFolderName) + TString("\\"), environment)),
       preferences_(new TPreferenceData(machineFolder)),
       machineFolder_(machineFolder),
       favorites_(new TFavoritesManager(machineFolder, preferences_)) {}
@@ -67,7 +65,7 @@ TMachineDatabase::~TMachineDatabase() {
 void TMachineDatabase::Rescan() {
   categories_->Rescan();
   preferences_->Read();
-  if (!Module().categoriesOnly) favorites_->LoadFavorites(this);
+  if (!environment_.CategoriesOnly()) favorites_->LoadFavorites(this);
 }
 
 bool TMachineDatabase::LoadCategory(const TString& name) { return categories_->LoadRow(name); }
@@ -111,8 +109,7 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     preferences_->Write();
     if (remind) StartReminder();
     // The reminder program reads the preferences again.
-    TMessageQueue::PostText("reminderqueue", kReminderReadPreferences, "");
-    // The guide reading its ping setting again comes with the guide.
+    mq::TMessageQueue::PostText(mq::kReminderQueueName, mq::kReminderReadPreferences, "");
     return true;
   }
   TSupplement supplement(favorites_);
@@ -194,9 +191,11 @@ bool MakeContentFolders(const TString& machineFolder) {
   return true;
 }
 
-TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder) {
+TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder,
+                                      TDatabaseEnvironment& environment) {
   MakeContentFolders(machineFolder);
-  TMachineDatabase* database = existing ? existing : new (std::nothrow) TMachineDatabase(machineFolder);
+  TMachineDatabase* database =
+      existing ? existing : new (std::nothrow) TMachineDatabase(machineFolder, environment);
   if (database) database->Rescan();
   return database;
 }

@@ -13,6 +13,7 @@
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tstring.h"
 #include "vaultkeep/database/category_table.h"
+#include "vaultkeep/database/database_environment.h"
 #include "vaultkeep/database/disk_title.h"
 #include "vaultkeep/database/favorites_manager.h"
 #include "vaultkeep/database/preference_data.h"
@@ -29,8 +30,10 @@ extern const char* const kDefaultCategories[7];
 class TMachineDatabase {
  public:
   // `machineFolder` ends in a backslash; the categories live in its
-  // "content\" folder. Nothing is read until Rescan.
-  explicit TMachineDatabase(const TString& machineFolder);
+  // "content\" folder. Nothing is read until Rescan. `environment` (not
+  // owned) outlives the database.
+  explicit TMachineDatabase(const TString& machineFolder,
+                            TDatabaseEnvironment& environment = DetachedEnvironment());
   TMachineDatabase(const TMachineDatabase&) = delete;
   TMachineDatabase& operator=(const TMachineDatabase&) = delete;
   virtual ~TMachineDatabase();
@@ -77,6 +80,7 @@ class TMachineDatabase {
   const TString& MachineFolder() const { return machineFolder_; }
 
  private:
+  TDatabaseEnvironment& environment_;
   TCategoryTable* categories_;
   TPreferenceData* preferences_;
   TTempMoviesMap temporary_;
@@ -90,9 +94,10 @@ class TMachineDatabase {
 bool MakeContentFolders(const TString& machineFolder);
 
 // The opening sequence: the content folders, then `existing` rescanned, or
-// (when it is null) a new database for the machine folder, rescanned. The
-// database to keep.
-TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder);
+// (when it is null) a new database for the machine folder in
+// `environment`, rescanned. The database to keep.
+TMachineDatabase* OpenMachineDatabase(TMachineDatabase* existing, const TString& machineFolder,
+                                      TDatabaseEnvironment& environment = DetachedEnvironment());
 
 }  // namespace vk
 

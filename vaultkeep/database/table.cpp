@@ -7,7 +7,6 @@
 #include "platform/ui.h"
 #include "vaultkeep/database/favorites_manager.h"
 #include "vaultkeep/database/file_utils.h"
-#include "vaultkeep/script/callbacks.h"
 
 namespace vk {
 namespace {
@@ -86,10 +85,12 @@ void UpdateRows(TDataSetMap* table, const TDataValueMap& what, const TDataValueM
   }
 }
 
-TTable::TTable(const TString& folder, const char* tableName, const char* keyFieldName, bool rowsNeedMetadata)
+TTable::TTable(const TString& folder, const char* tableName, const char* keyFieldName, bool rowsNeedMetadata,
+               TDatabaseEnvironment& environment)
     : positions_(new TPositionManager(folder, rowsNeedMetadata)),
       tableName_(tableName),
-      keyFieldName_(keyFieldName) {}
+      keyFieldName_(keyFieldName),
+      environment_(environment) {}
 
 TTable::~TTable() {
   // The rows go first: a row may still look at its table while it goes.
@@ -253,7 +254,7 @@ bool TTable::Delete(const TString& table, const TDataValueMap& where, TSupplemen
   if (supplement) supplement->GetKeyContext(&keyContext);
   // The movies hear of the deletion before the folder goes, whether or not
   // it then succeeds.
-  FireCallback(command.Text(), keyContext);
+  environment_.FireCallback(command.Text(), keyContext);
   if (!DeleteTree(Folder(), key)) return false;
   Remove(key);
   positions_->Remove(key);

@@ -11,6 +11,7 @@
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tstring.h"
 #include "vaultkeep/database/data_set.h"
+#include "vaultkeep/database/database_environment.h"
 #include "vaultkeep/database/position_manager.h"
 #include "vaultkeep/database/results.h"
 #include "vaultkeep/database/supplement.h"
@@ -42,8 +43,9 @@ void UpdateRows(TDataSetMap* table, const TDataValueMap& what, const TDataValueM
 class TTable : public TDataSetMap {
  public:
   // `folder` ends in a backslash; it and `rowsNeedMetadata` go to the
-  // table's position manager.
-  TTable(const TString& folder, const char* tableName, const char* keyFieldName, bool rowsNeedMetadata);
+  // table's position manager. `environment` (not owned) outlives the table.
+  TTable(const TString& folder, const char* tableName, const char* keyFieldName, bool rowsNeedMetadata,
+         TDatabaseEnvironment& environment);
   ~TTable() override;
 
   // The key field gives the row key (a text), "position" the row's
@@ -100,6 +102,7 @@ class TTable : public TDataSetMap {
 
  protected:
   bool IsThisTable(const TString& table) const { return CompareNoCase(table.Text(), tableName_.Text()) == 0; }
+  TDatabaseEnvironment& Environment() const { return environment_; }
 
  private:
   // The refresh of LoadRow for a name known to be a row.
@@ -112,6 +115,7 @@ class TTable : public TDataSetMap {
   TPositionManager* positions_;
   TString tableName_;
   TString keyFieldName_;
+  TDatabaseEnvironment& environment_;
 };
 
 }  // namespace vk

@@ -5,13 +5,11 @@
 #include "vaultkeep/database/data_set.h"
 #include "vaultkeep/database/parameter_text.h"
 #include "vaultkeep/database/url_utils.h"
-#include "vaultkeep/script/module_state.h"
 
 namespace vk {
 namespace {
 
 constexpr int32_t kMovieTypeLength = 3;
-constexpr size_t kMovieInfoTextSize = 256;
 
 constexpr char kParameterPrefix[] = "param";
 constexpr int32_t kParameterPrefixLength = 5;
@@ -120,18 +118,6 @@ void TTitleCore::ReplaceUrls(const TPtrGroup<TString>& urls, TPtrGroup<TString>*
   }
 }
 
-int32_t MovieFileZoomFlag(const TString& path) {
-  int32_t flag = 1;
-  TKemInterfaces* interfaces = Module().interfaces;
-  IKemTitleMachine* titleMachine = interfaces ? interfaces->titleMachine : nullptr;
-  if (!titleMachine) return flag;
-  int32_t number = 0;
-  char text1[kMovieInfoTextSize] = "";
-  char text2[kMovieInfoTextSize] = "";
-  titleMachine->GetMovieFileInfo(path.Text(), &flag, &number, text1, text2);
-  return flag;
-}
-
 bool TDiskTitleCore::GetValue(const TString& field, TDataValue* out) {
   TDataValueMap& data = Data();
   if (IsField(field, "noads") && !data.Lookup("noads", nullptr)) {
@@ -145,7 +131,7 @@ bool TDiskTitleCore::GetValue(const TString& field, TDataValue* out) {
       const TString local = LocalName(first, first);
       // A name that climbs out of the media folder names no movie file of
       // this title: the host is not asked about it.
-      if (StaysInsideFolder(local)) allow = MovieFileZoomFlag(GetMediaFolder() + local) != 0 ? 1 : 0;
+      if (StaysInsideFolder(local)) allow = environment_->MovieFileZoomFlag(GetMediaFolder() + local) != 0 ? 1 : 0;
     }
     data.SetValue(TString("allowzooming"), TDataValue::Number(allow));
   }

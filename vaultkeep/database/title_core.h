@@ -11,6 +11,7 @@
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/database/database_environment.h"
 
 namespace vk {
 
@@ -87,6 +88,9 @@ class TTitleCore {
 // the data map the first time they are asked for.
 class TDiskTitleCore : public TTitleCore {
  public:
+  // `environment` (not owned) outlives the core and answers for the host.
+  explicit TDiskTitleCore(TDatabaseEnvironment& environment = DetachedEnvironment()) : environment_(&environment) {}
+
   // Before the answer of TTitleCore::GetValue, when the data map lacks it:
   // - "noads": the remote attribute "noads", stored as a text when not
   //   empty;
@@ -94,11 +98,10 @@ class TDiskTitleCore : public TTitleCore {
   //   (any case) the host's movie-file information decides, 1 when its
   //   flag comes back nonzero and 0 otherwise.
   bool GetValue(const TString& field, TDataValue* out) override;
-};
 
-// The host's answer about a movie file for "allowzooming": the flag it
-// reports (preset to 1). Without the host's title machine the flag stays 1.
-int32_t MovieFileZoomFlag(const TString& path);
+ private:
+  TDatabaseEnvironment* environment_;
+};
 
 }  // namespace vk
 

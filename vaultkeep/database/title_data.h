@@ -15,6 +15,7 @@
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/tstring.h"
 #include "vaultkeep/database/data_set.h"
+#include "vaultkeep/database/database_environment.h"
 #include "vaultkeep/database/disk_title.h"
 #include "vaultkeep/database/title_core.h"
 
@@ -35,8 +36,10 @@ class TTitleData : public TDataSet {
 
 class TDiskTitleData : public TTitleData {
  public:
-  // `folder` is the title folder, ending in a backslash.
-  explicit TDiskTitleData(const TString& folder) : title_(folder) {}
+  // `folder` is the title folder, ending in a backslash; `environment`
+  // (not owned) outlives the row.
+  explicit TDiskTitleData(const TString& folder, TDatabaseEnvironment& environment = DetachedEnvironment())
+      : title_(folder, environment) {}
 
   // The fields that belong to the title's place in the machine
   // ("categoryname", "moviename", "position", "favorite",

@@ -16,7 +16,8 @@ TString SupplementText(TSupplement* supplement, const char* field) {
 
 }  // namespace
 
-TTitleTable::TTitleTable(const TString& categoryFolder) : TTable(categoryFolder, "movies", "moviename", true) {}
+TTitleTable::TTitleTable(const TString& categoryFolder, TDatabaseEnvironment& environment)
+    : TTable(categoryFolder, "movies", "moviename", true, environment) {}
 
 bool TTitleTable::GetField(const TString& rowKey, const TString& field, TDataValue* out, TSupplement* supplement) {
   const bool number = IsField(field, "favoritenumber");
@@ -53,6 +54,8 @@ bool TTitleTable::GetDeleteConfirmation(TString* command, TString* caption, TStr
   return true;
 }
 
-TDataSet* TTitleTable::CreateRow(const TString& folder) { return new (std::nothrow) TDiskTitleData(folder); }
+TDataSet* TTitleTable::CreateRow(const TString& folder) {
+  return new (std::nothrow) TDiskTitleData(folder, Environment());
+}
 
 }  // namespace vk

@@ -10,7 +10,8 @@ namespace vk {
 
 class TTitleTable : public TTable {
  public:
-  explicit TTitleTable(const TString& categoryFolder);
+  // `environment` (not owned) outlives the table and goes to every title.
+  TTitleTable(const TString& categoryFolder, TDatabaseEnvironment& environment);
   ~TTitleTable() override = default;
 
   // "favoritenumber": the title's slot in the favorites (1 the most

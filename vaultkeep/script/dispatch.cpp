@@ -1,5 +1,7 @@
 #include "vaultkeep/script/dispatch.h"
 
+#include <cstddef>
+
 #include "frame/kem_player.h"
 #include "platform/ui.h"
 #include "vaultkeep/core/type_utils.h"
@@ -9,49 +11,78 @@
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/machine_methods.h"
 #include "vaultkeep/script/method_table.h"
-#include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/startup.h"
+#include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/zx_command.h"
 
 namespace vk {
 namespace {
 
-// The handler of each method index; null where the method does nothing
-// (the template methods 0 to 3, and the methods whose work has not landed).
-Handler HandlerOf(int32_t index) {
-  switch (index) {
-    case kMethodStartupZontrix:
-      return StartupZontrix;
-    case kMethodGetUsableDesktopRect:
-      return GetUsableDesktopRect;
-    case kMethodSetCurrentViviruzayToZontrixRoot:
-      return SetCurrentViviruzayToZontrixRoot;
-    case kMethodRegisterCallback:
-      return RegisterCallback;
-    case kMethodUnregisterCallback:
-      return UnregisterCallback;
-    case kMethodZxCommand:
-      return ZxCommand;
-    case kMethodRescanDisk:
-      return RescanDisk;
-    case kMethodGetInfo:
-      return GetInfo;
-    case kMethodSetInfo:
-      return SetInfo;
-    case kMethodInsertInfo:
-      return InsertInfo;
-    case kMethodDeleteInfo:
-      return DeleteInfo;
-    case kMethodGiveUpSomeCpuTime:
-      return GiveUpSomeCpuTime;
-    case kMethodGetUiLanguage:
-      return GetUiLanguage;
-    default:
-      return nullptr;
-  }
+// What a method index runs: its handler, or nothing where the method does
+// nothing (method 0 and the three template handlers), or an answer that
+// its work is not built.
+using Runner = KemResult (*)(KemCallRecord* call, VaultkeepInstance* instance);
+
+template <Handler handler>
+KemResult Run(KemCallRecord* call, VaultkeepInstance* instance) {
+  handler(call, instance);
+  return kKemOk;
 }
 
+KemResult Nothing(KemCallRecord*, VaultkeepInstance*) { return kKemOk; }
+
+// The result stays as the host set it, and the call says it did no work.
+KemResult NotBuilt(KemCallRecord*, VaultkeepInstance*) { return kKemNotImplemented; }
+
+struct MethodEntry {
+  int32_t index;
+  Runner run;
+};
+
+constexpr MethodEntry kMethods[] = {
+    {kMethodNew, &Nothing},
+    {kMethodGlobalHandler, &Nothing},
+    {kMethodParentHandler, &Nothing},
+    {kMethodChildHandler, &Nothing},
+    {kMethodStartupZontrix, &Run<StartupZontrix>},
+    {kMethodGetUsableDesktopRect, &Run<GetUsableDesktopRect>},
+    {kMethodSetCurrentViviruzayToZontrixRoot, &Run<SetCurrentViviruzayToZontrixRoot>},
+    {kMethodRegisterCallback, &Run<RegisterCallback>},
+    {kMethodUnregisterCallback, &Run<UnregisterCallback>},
+    {kMethodColdSave, &NotBuilt},
+    {kMethodZxCommand, &ZxCommand},
+    {kMethodRescanDisk, &Run<RescanDisk>},
+    {kMethodGetInfo, &Run<GetInfo>},
+    {kMethodGetInfoMenuDB, &NotBuilt},
+    {kMethodSetInfo, &Run<SetInfo>},
+    {kMethodInsertInfo, &Run<InsertInfo>},
+    {kMethodDeleteInfo, &Run<DeleteInfo>},
+    {kMethodBeginSession, &NotBuilt},
+    {kMethodSetTempoScaleFactor, &NotBuilt},
+    {kMethodTransport, &NotBuilt},
+    {kMethodSaveSession, &NotBuilt},
+    {kMethodEndSession, &NotBuilt},
+    {kMethodGoPageURL, &NotBuilt},
+    {kMethodGoSendURL, &NotBuilt},
+    {kMethodGoSearchURL, &NotBuilt},
+    {kMethodGoHomeURL, &NotBuilt},
+    {kMethodGetSaveMovieInfo, &NotBuilt},
+    {kMethodGetDownloadList, &NotBuilt},
+    {kMethodCompleteSaveMachine, &NotBuilt},
+    {kMethodCompleteSaveFail, &NotBuilt},
+    {kMethodGiveUpSomeCpuTime, &Run<GiveUpSomeCpuTime>},
+    {kMethodGetUiLanguage, &Run<GetUiLanguage>},
+};
+
+constexpr bool OneEntryPerMethodInIndexOrder() {
+  if (sizeof kMethods / sizeof kMethods[0] != static_cast<size_t>(kMethodCount)) return false;
+  for (int32_t i = 0; i < kMethodCount; ++i) {
+    if (kMethods[i].index != i) return false;
+  }
+  return true;
+}
+static_assert(OneEntryPerMethodInIndexOrder(), "kMethods holds one entry per method index, in order");
 
 void ShowAccessDenied() {
   platform::MessageBox("Vaultkeep: Access Denied", "", platform::kMbOk | platform::kMbIconStop);
@@ -93,12 +124,10 @@ KemResult Dispatch(VaultkeepInstance* instance, KemCallRecord* call) {
     return kKemOk;
   }
   if (index < 0 || index >= kMethodCount) return kKemOk;
-  Handler handler = HandlerOf(index);
-  if (!handler) return kKemOk;
   // Nothing may escape into the host: a handler that runs out of memory
   // simply ends.
   try {
-    handler(call, instance);
+    return kMethods[index].run(call, instance);
   } catch (...) {
   }
   return kKemOk;

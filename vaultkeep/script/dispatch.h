@@ -11,7 +11,9 @@ namespace vk {
 // replace the record's result.
 using Handler = void (*)(KemCallRecord* call, VaultkeepInstance* instance);
 
-// Always 0: handlers report through their results, logs and dialogs. A
+// 0 for every method that is built: handlers report through their
+// results, logs and dialogs. A method (or ZxCommand command) whose work is
+// not built answers kKemNotImplemented and leaves the result untouched. A
 // refused call shows the "Vaultkeep: Access Denied" box and leaves the
 // result untouched; an index past the table does nothing.
 KemResult Dispatch(VaultkeepInstance* instance, KemCallRecord* call);

@@ -1,11 +1,12 @@
 #include "vaultkeep/script/instance.h"
 
 #include "platform/desktop_agent.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/saving/glue.h"
-#include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/dispatch.h"
@@ -23,7 +24,7 @@ Interface* AskSelf(VaultkeepInstance* instance, const KemGuid& iid) {
 
 void StartModule(IKemHostCallback* callback) {
   ModuleState& module = Module();
-  module.glueAvailable = BindGlue(callback);
+  BindGlue(callback);
   module.desktopAgent = KemQuery<IKemDesktopAgent>(callback, IID_IKemDesktopAgent);
   platform::SetDesktopAgent(module.desktopAgent);
   LoadSettings();
@@ -33,7 +34,7 @@ void StartModule(IKemHostCallback* callback) {
   module.volumeChanged = false;
   module.lastThrottleTime = 0;
   TVolumeControl::SetChangeCallback(&VolumeWatch);
-  TMessageQueue::RemoveStaleQueues();
+  mq::TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
   module.offline = false;
   module.streamOpenState = kStreamOpenIdle;
@@ -96,7 +97,6 @@ void EndModule() {
     module.previousUrlHook = nullptr;
   }
   ReleaseGlue();
-  module.glueAvailable = false;
   platform::SetDesktopAgent(nullptr);
   KemReleaseAndClear(module.desktopAgent);
 }

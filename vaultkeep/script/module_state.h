@@ -9,7 +9,10 @@
 #include "vaultkeep/core/kem_interfaces.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
-#include "vaultkeep/desktop/message_queue.h"
+
+namespace mq {
+class TMessageQueue;
+}
 
 namespace vk {
 
@@ -23,8 +26,6 @@ constexpr int32_t kStreamOpenDone = 2;
 
 struct ModuleState {
   int32_t instanceCount = 0;
-  // Whether the glue companion was bound at module start.
-  bool glueAvailable = false;
   TKemInterfaces* interfaces = nullptr;
   // Callback name to TVerbolCallback (owned).
   TMap* callbacks = nullptr;
@@ -41,7 +42,7 @@ struct ModuleState {
   // Whether StartupZontrix handed the title machine the providers.
   bool providersHandedOver = false;
   // "zontrixqueue", made by the first StartupZontrix.
-  TMessageQueue* queue = nullptr;
+  mq::TMessageQueue* queue = nullptr;
   // The machine's volume setting and screen geometry, made at module start.
   TVolumeControl* volumeControl = nullptr;
   // The speaker volume last known: set by "setwavevolume" and by the volume
@@ -56,12 +57,9 @@ struct ModuleState {
   TString rootFolder;
   // Cleared by the first StartupZontrix.
   bool firstStart = true;
-  // The machine database (owned), made by the first StartupZontrix.
+  // The machine database (owned), made by the first StartupZontrix in the
+  // machine's environment (machine_environment.h).
   TMachineDatabase* database = nullptr;
-  // Categories-only mode: category rows without title tables, rescans
-  // without favorites. Set by the save-information method before it opens
-  // the database; never cleared in the life of the process.
-  bool categoriesOnly = false;
 };
 
 ModuleState& Module();

@@ -1,9 +1,12 @@
 #include "vaultkeep/script/notification.h"
 
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/foreground.h"
 #include "platform/internet.h"
 #include "platform/ui.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/preference_data.h"
 #include "vaultkeep/database/url_utils.h"
@@ -18,15 +21,6 @@ namespace {
 // While the machine is in the background it leaves the processor to the
 // program in front.
 constexpr uint32_t kBackgroundSleepMs = 250;
-constexpr uint32_t kQueueMessageSize = 300;
-
-enum QueueCode : uint32_t {
-  kTitleSaved = 1,
-  kShowGuide = 2,
-  kShowSettings = 3,
-  kEject = 5,
-  kShowAbout = 6,
-};
 
 void DeleteMap(uintptr_t word) { delete reinterpret_cast<TDataValueMap*>(word); }
 
@@ -47,22 +41,20 @@ void SavedTitle(const TString& text, TString* category, TString* title) {
 
 // Takes one queued message, if one waits, and acts on its code.
 void HandleQueuedMessage() {
-  TMessageQueue* queue = Module().queue;
+  mq::TMessageQueue* queue = Module().queue;
   if (!queue || !queue->AnyMessageWaiting()) return;
   uint32_t code = 0;
-  char data[kQueueMessageSize + 1];
-  uint32_t length = 0;
-  if (!queue->Receive(&code, data, &length)) return;
-  data[length < kQueueMessageSize ? length : kQueueMessageSize] = '\0';
+  std::string data;
+  if (!queue->ReceiveText(&code, &data)) return;
 
   TMap results(&DeleteMap);
   switch (code) {
-    case kTitleSaved: {
+    case mq::kTitleSaved: {
       TMachineDatabase* database = Module().database;
       if (database && database->GetPreferences()) database->GetPreferences()->Read();
       TString category;
       TString title;
-      SavedTitle(TString(data), &category, &title);
+      SavedTitle(TString(data.c_str()), &category, &title);
       if (database) database->LoadCategory(category);
       auto* row = new TDataValueMap;
       row->SetValue("categoryname", TDataValue::Text(category));
@@ -70,20 +62,20 @@ void HandleQueuedMessage() {
       results.Set("1", reinterpret_cast<uintptr_t>(row));
       break;
     }
-    case kShowGuide:
+    case mq::kShowGuide:
       FireCallback("guide");
       break;
-    case kShowSettings:
+    case mq::kShowSettings:
       FireCallback("settings");
       break;
-    case kShowAbout:
+    case mq::kShowAbout:
       FireCallback("about");
       break;
-    case kEject:
+    case mq::kEject:
       FireCallback("eject");
       break;
     default:
-      // 7 (the guide starts again) comes with the guide.
+      // Other codes, the guide's restart among them, are not acted on.
       break;
   }
   if (results.Count() > 0) FireCallbackWithList("message", results);
@@ -100,7 +92,6 @@ bool HostIsOnline() {
 
 void PeriodicNotification() {
   ModuleState& module = Module();
-  // The current session's tempo comes back with sessions.
   if (platform::ForegroundBelongsToOtherProcess()) platform::SleepMilliseconds(kBackgroundSleepMs);
   if (module.offline) {
     FireCallback("openstream", TDataValueMap());
@@ -111,7 +102,6 @@ void PeriodicNotification() {
     module.volumeChanged = false;
   }
   if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
-  // The guide's turn and the sessions' stream status come with them.
   HandleQueuedMessage();
 }
 
@@ -119,8 +109,6 @@ void StreamOpening(const char*) {
   ModuleState& module = Module();
   if (module.streamOpenState != kStreamOpenIdle) return;
   module.streamOpenState = kStreamOpenChecking;
-  // A session's local copy of the address answers first; sessions come
-  // later.
   if (!HostIsOnline()) {
     const int32_t answer = platform::MessageBox(GetRemoteText("showofflinedialog").Text(), "",
                                                 platform::kMbYesNo);
@@ -131,7 +119,6 @@ void StreamOpening(const char*) {
 
 int32_t UrlPermission(const char* domain, const char* address) {
   if (CompareNoCase(UrlDomain(TString(address)).Text(), SiteName().Text()) == 0) return 1;
-  // The current session's title domains come with sessions.
   KemUrlHook previous = Module().previousUrlHook;
   return previous ? previous(domain, address) : 0;
 }

@@ -12,8 +12,9 @@ namespace {
 // bytes, and reused.
 void* gEmptyParameterBlock = nullptr;
 
-// Path resolution and the fetched addresses work on the current playback
-// session; without sessions there is nothing to resolve or record.
+// No playback session is ever current: a path request stays as the host
+// made it, no local path has a saved address (0) and a fetched address has
+// no session to join (0).
 int32_t KEM_CALL ResolvePath(void*) { return 0; }
 int32_t KEM_CALL LocalPathToUrl(char*, uint32_t) { return 0; }
 int32_t KEM_CALL AddFetchedUrl(const char*) { return 0; }
@@ -32,7 +33,7 @@ void KEM_CALL VersionText(char* buffer, uint32_t size) {
 }
 
 void* KEM_CALL ParameterBlock() {
-  // A playing session's own block comes with sessions.
+  // With no playing session every caller gets the one empty block.
   if (!gEmptyParameterBlock) {
     TKemInterfaces* interfaces = Module().interfaces;
     if (interfaces && interfaces->handles) interfaces->handles->NewHandle(4, &gEmptyParameterBlock);

@@ -1,12 +1,14 @@
 #include "vaultkeep/script/startup.h"
 
+#include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
-#include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/saving/glue.h"
 #include "vaultkeep/script/dispatch.h"
+#include "vaultkeep/script/machine_environment.h"
+#include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/notification.h"
 #include "vaultkeep/script/providers.h"
@@ -14,9 +16,6 @@
 namespace vk {
 
 namespace {
-
-constexpr uint32_t kQueueMessageSize = 300;
-constexpr uint32_t kQueueCapacity = 32;
 
 int32_t KEM_CALL MachineUrlHook(const char* domain, const char* address) {
   try {
@@ -70,15 +69,15 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   // 6. The content folders and the database. Without a machine folder
   //    there is nowhere to keep them: "content" would land at the root of
   //    the drive.
-  if (module.rootFolder.Length() > 0) module.database = OpenMachineDatabase(module.database, module.rootFolder);
+  if (module.rootFolder.Length() > 0) {
+    module.database = OpenMachineDatabase(module.database, module.rootFolder, MachineEnvironment());
+  }
 
-  // 7. The guide (InitGuide), which also registers its temporary title:
-  //    comes with the guide scheduler.
-  // 8. The machine's message queue, after clearing away the registrations
+  // 7. The machine's message queue, after clearing away the registrations
   //    of queues whose owners died.
   if (!module.queue) {
-    TMessageQueue::RemoveStaleQueues();
-    module.queue = new TMessageQueue("zontrixqueue", kQueueMessageSize, kQueueCapacity);
+    mq::TMessageQueue::RemoveStaleQueues();
+    module.queue = new mq::TMessageQueue(mq::kMachineQueueName);
   }
 }
 

@@ -1,7 +1,8 @@
 // StartupZontrix: the machine's first movie brings the machine up. It opens
-// the machine log, learns the machine folder from the movie's own place at
-// the first start, makes the content folders and opens (or rescans) the
-// machine database.
+// the machine log, hands the host its providers and the URL hook, learns
+// the machine folder from the movie's own place at the first start, makes
+// the content folders, opens (or rescans) the machine database and makes
+// the machine's message queue.
 #ifndef VAULTKEEP_SCRIPT_STARTUP_H
 #define VAULTKEEP_SCRIPT_STARTUP_H
 

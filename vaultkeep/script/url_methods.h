@@ -1,5 +1,5 @@
-// The URL and desktop methods of the machine's movies that send the user
-// to the site's pages, and the interface language.
+// GetUiLanguage (method 31): the interface language the machine's movies
+// show their texts in.
 #ifndef VAULTKEEP_SCRIPT_URL_METHODS_H
 #define VAULTKEEP_SCRIPT_URL_METHODS_H
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
-#include "vaultkeep/desktop/message_queue.h"
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/script/module_state.h"
 
@@ -21,19 +21,17 @@ struct CommandCall {
 
 using Command = void (*)(const CommandCall& c);
 
-// The queue message code of a guide request.
-constexpr uint32_t kGuideMessage = 2;
-// The queue message code that makes the machine fire "eject".
-constexpr uint32_t kEjectMessage = 5;
 // "GetMonitorBoundsList" reports at most this many monitors.
 constexpr int32_t kMonitorSlots = 8;
-// "throttlecredits" keeps its calls this many seconds apart, at a cost of
-// at most this many milliseconds of sleep.
-constexpr int64_t kThrottleSeconds = 5;
+// "throttlecredits" slows calls that come less than this many seconds
+// after the last one...
+constexpr int64_t kThrottleSpacingSeconds = 5;
+// ...by sleeping this many milliseconds less the seconds that passed.
+constexpr int64_t kThrottleSleepMs = 5;
 
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
 
-void Eject(const CommandCall&) { TMessageQueue::PostText(kMachineQueueName, kEjectMessage, ""); }
+void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
 
 void GetMonitorBoundsList(const CommandCall& c) {
   platform::ScreenRect rects[kMonitorSlots];
@@ -59,7 +57,7 @@ void ThrottleCredits(const CommandCall&) {
   const int64_t now = platform::CalendarTime();
   int64_t passed = now - module.lastThrottleTime;
   if (passed < 0) passed = 0;
-  if (passed < kThrottleSeconds) platform::SleepMilliseconds(static_cast<uint32_t>(kThrottleSeconds - passed));
+  if (passed < kThrottleSpacingSeconds) platform::SleepMilliseconds(static_cast<uint32_t>(kThrottleSleepMs - passed));
   module.lastThrottleTime = now;
 }
 
@@ -80,9 +78,8 @@ void GetWaveVolume(const CommandCall& c) {
   c.utils.MakeIntegerValue(static_cast<int32_t>(level), &c.call->result);
 }
 
-// The commands in the order they are tried. Those whose work belongs to
-// other parts of the machine and has not been built yet do nothing, as an
-// unknown name does.
+// The commands in the order they are tried; a null command's work is not
+// built.
 struct CommandEntry {
   const char* name;
   Command run;
@@ -105,25 +102,27 @@ const CommandEntry kCommands[] = {
 
 }  // namespace
 
-int32_t PeekGuidePending(TMessageQueue* queue) {
+int32_t PeekGuidePending(mq::TMessageQueue* queue) {
   if (!queue || !queue->AnyMessageWaiting()) return 0;
-  unsigned char data[kMachineQueueMessageSize];
+  unsigned char data[mq::kMessageSize];
   uint32_t code = 0;
   uint32_t length = 0;
   if (!queue->Receive(&code, data, &length)) return 0;
-  TMessageQueue::Post(kMachineQueueName, code, data, length);
-  return code == kGuideMessage ? 1 : 0;
+  mq::TMessageQueue::Post(mq::kMachineQueueName, code, data, length);
+  return code == mq::kShowGuide ? 1 : 0;
 }
 
-void ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
+KemResult ZxCommand(KemCallRecord* call, VaultkeepInstance*) {
   TTypeUtils utils(Module().interfaces);
   std::unique_ptr<TDataValueMap> args(utils.ArgMap(*call, 1));
   const TDataValue name = args->GetValue("zxcommand");
   for (const CommandEntry& command : kCommands) {
     if (CompareNoCase(name.TextValue().Text(), command.name) != 0) continue;
-    if (command.run) command.run(CommandCall{call, utils, *args});
-    return;
+    if (!command.run) return kKemNotImplemented;
+    command.run(CommandCall{call, utils, *args});
+    return kKemOk;
   }
+  return kKemOk;
 }
 
 }  // namespace vk

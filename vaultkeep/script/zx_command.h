@@ -8,17 +8,22 @@
 
 #include "vaultkeep/script/dispatch.h"
 
+namespace mq {
+class TMessageQueue;
+}
+
 namespace vk {
 
-class TMessageQueue;
 
-void ZxCommand(KemCallRecord* call, VaultkeepInstance* instance);
+// 0, or kKemNotImplemented (the result untouched) for a command whose work
+// is not built.
+KemResult ZxCommand(KemCallRecord* call, VaultkeepInstance* instance);
 
 // The answer of "IsGuidePending": when a message waits in the machine's
 // queue, the oldest is taken and posted again to "zontrixqueue" (so it
 // moves to the back), and the answer is 1 when it was a guide message
 // (code 2). 0 without a queue or a message.
-int32_t PeekGuidePending(TMessageQueue* queue);
+int32_t PeekGuidePending(mq::TMessageQueue* queue);
 
 }  // namespace vk
 

@@ -8,32 +8,14 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/host_callback.h"
 
 namespace vk {
 namespace {
 
 using kemhost::Value;
 
-// The host callback of an instance, reduced to what TKemInterfaces asks.
-class Callback : public IKemHostCallback {
- public:
-  explicit Callback(kemhost::Host& host) : host_(host) {}
-  KemResult KEM_CALL QueryInterface(const KemGuid* iid, void** out) override {
-    if (*iid == IID_IKemHostCallback) {
-      *out = static_cast<IKemHostCallback*>(this);
-      return kKemOk;
-    }
-    return host_.services.Query(iid, out);
-  }
-  uint32_t KEM_CALL AddRef() override { return 1; }
-  uint32_t KEM_CALL Release() override { return 1; }
-  KemResult KEM_CALL CreateInstance(const KemGuid*, const KemGuid*, void**) override { return kKemNoClass; }
-  KemResult KEM_CALL UseModuleResources(void*, void**) override { return kKemOk; }
-  KemResult KEM_CALL RestoreResources(void*) override { return kKemOk; }
-
- private:
-  kemhost::Host& host_;
-};
+using Callback = kemtest::HostCallback;
 
 class TypeUtilsTest : public ::testing::Test {
  protected:

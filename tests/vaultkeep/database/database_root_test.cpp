@@ -11,7 +11,7 @@
 #include "tests/vaultkeep/database/database_fixture.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/title_data.h"
-#include "vaultkeep/script/module_state.h"
+#include "vaultkeep/database/database_environment.h"
 
 namespace vk {
 namespace {
@@ -20,16 +20,33 @@ using database_testing::Metadata;
 using database_testing::Names;
 using database_testing::Texts;
 
+// The machine around the database: the mode a test sets, and every
+// callback fired, as "name: field=value ...".
+class RecordingEnvironment : public TDatabaseEnvironment {
+ public:
+  void FireCallback(const char* name, const TDataValueMap& data) override {
+    std::string line = std::string(name) + ":";
+    data.ForEachEntry([&](const TString& field, uintptr_t word) {
+      line += std::string(" ") + field.Text() + "=" + reinterpret_cast<const TDataValue*>(word)->TextValue().Text();
+    });
+    fired.push_back(line);
+  }
+  int32_t MovieFileZoomFlag(const TString&) override { return 1; }
+  bool CategoriesOnly() const override { return categoriesOnly; }
+
+  bool categoriesOnly = false;
+  std::vector<std::string> fired;
+};
+
 class DatabaseRoot : public DatabaseTest {
  protected:
   void TearDown() override {
     database_.reset();
-    Module().categoriesOnly = false;
     DatabaseTest::TearDown();
   }
 
   TMachineDatabase& Open() {
-    database_.reset(new TMachineDatabase(TString(machine_.c_str())));
+    database_.reset(new TMachineDatabase(TString(machine_.c_str()), environment_));
     database_->Rescan();
     return *database_;
   }
@@ -48,6 +65,7 @@ class DatabaseRoot : public DatabaseTest {
     return column;
   }
 
+  RecordingEnvironment environment_;
   std::unique_ptr<TMachineDatabase> database_;
 };
 
@@ -149,7 +167,7 @@ TEST_F(DatabaseRoot, LoadCategoryFindsTheRowWithoutRegardToCaseAndPlacesANewOneL
 TEST_F(DatabaseRoot, CategoriesOnlyModeHasNoTitlesAndLeavesTheFavorites) {
   MakeTitle("Games", "Maze", Metadata({"http://site.example/maze.zcr"}));
   MakeFile("favorites.txt", "Games\\Gone");
-  Module().categoriesOnly = true;
+  environment_.categoriesOnly = true;
   TMachineDatabase& database = Open();
   EXPECT_TRUE(database.HasCategory(TString("Games")));
   EXPECT_EQ(database.CountTitles(), 0);
@@ -199,9 +217,12 @@ TEST_F(DatabaseRoot, ADeleteAsksFirstAndNoKeepsEverything) {
   EXPECT_EQ(person_.shown[0].style, platform::kMbYesNo);
   EXPECT_TRUE(Exists("content\\Games\\Maze\\metadata.txt"));
   EXPECT_EQ(database.CountTitles(), 2);
+  EXPECT_EQ(environment_.fired, std::vector<std::string>{});
 
   person_.answers.push_back(platform::kIdYes);
   EXPECT_TRUE(database.DeleteInfo(TString("movies"), maze));
+  // The movies hear of it through the database's environment.
+  EXPECT_EQ(environment_.fired, std::vector<std::string>{"delete: categoryname=Games moviename=Maze"});
   EXPECT_FALSE(Exists("content\\Games\\Maze"));
   EXPECT_EQ(database.CountTitles(), 1);
   EXPECT_EQ(ReadFile("content\\Games\\metadata.txt"), "Ball\r\n");
@@ -241,6 +262,7 @@ TEST_F(DatabaseRoot, DeletingACategoryTakesItsTitlesAndFavorites) {
   EXPECT_EQ(person_.shown[0].text,
             "Are you sure you want to delete the category named Games and all of the contained cartridges?");
   EXPECT_EQ(person_.shown[0].caption, "Confirm Category Delete");
+  EXPECT_EQ(environment_.fired, std::vector<std::string>{"deletecategory: categoryname=Games"});
   EXPECT_EQ(List("content\\"), (std::vector<std::string>{"metadata.txt", "MiniGames\\", "Music\\"}));
   EXPECT_EQ(ReadFile("content\\metadata.txt"), "MiniGames/ Music\r\n");
   EXPECT_EQ(ReadFile("favorites.txt"), "Music\\Song");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/vaultkeep/database/database_fixture.h"
+#include "vaultkeep/database/database_environment.h"
 #include "vaultkeep/database/parameter_text.h"
 #include "vaultkeep/database/title_core.h"
 #include "vaultkeep/database/title_data.h"
@@ -178,6 +179,45 @@ TEST(DatabaseDiskTitleCore, AllowZoomingIsOneWithoutAHostAndKeepsAStoredValue) {
   stored.Data().SetValue(TString("allowzooming"), TDataValue::Number(0));
   EXPECT_TRUE(stored.GetValue(TString("allowzooming"), &out));
   EXPECT_EQ(out, TDataValue::Number(0));
+}
+
+// A host whose title machine forbids zooming every movie file it is asked
+// about.
+class NoZoomEnvironment : public TDatabaseEnvironment {
+ public:
+  void FireCallback(const char*, const TDataValueMap&) override {}
+  int32_t MovieFileZoomFlag(const TString&) override {
+    ++questions;
+    return 0;
+  }
+  bool CategoriesOnly() const override { return false; }
+  int questions = 0;
+};
+
+TEST(DatabaseDiskTitleCore, AllowZoomingAsksTheEnvironmentOnlyForTheTwoMovieTypes) {
+  struct Case {
+    const char* url;
+    int32_t allow;
+    int questions;
+  };
+  const Case cases[] = {
+      {"http://site.example/game.ZCR", 0, 1},
+      {"http://site.example/game.zir", 0, 1},
+      {"http://site.example/page.html", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    NoZoomEnvironment environment;
+    TDiskTitleCore core(environment);
+    core.SetFolder(TString("C:\\t\\"));
+    SetUrls(&core, {c.url});
+    TDataValue out;
+    EXPECT_TRUE(core.GetValue(TString("allowzooming"), &out));
+    EXPECT_EQ(out, TDataValue::Number(c.allow));
+    // Stored: the host is asked once.
+    EXPECT_TRUE(core.GetValue(TString("allowzooming"), &out));
+    EXPECT_EQ(environment.questions, c.questions);
+  }
 }
 
 class DatabaseTitleRows : public DatabaseTest {};

@@ -7,18 +7,18 @@
 
 #include <string>
 
+#include "queue/message_queue.h"
 #include "tests/platform/queue_objects_child.h"
-#include "vaultkeep/desktop/message_queue.h"
 
 namespace {
 
-using vk::TMessageQueue;
+using mq::TMessageQueue;
 
 class GuidePendingTest : public queuetest::FreshRootTest {
  protected:
   void SetUp() override {
     FreshRootTest::SetUp();
-    queue_ = new TMessageQueue(vk::kMachineQueueName, vk::kMachineQueueMessageSize, vk::kMachineQueueCapacity);
+    queue_ = new TMessageQueue(mq::kMachineQueueName);
   }
   void TearDown() override {
     delete queue_;
@@ -27,7 +27,7 @@ class GuidePendingTest : public queuetest::FreshRootTest {
 
   // The next message as "code:text", or "" when none waits.
   std::string Take() {
-    char data[vk::kMachineQueueMessageSize + 1] = {};
+    char data[mq::kMessageSize + 1] = {};
     uint32_t code = 0, length = 0;
     if (!queue_->Receive(&code, data, &length)) return "";
     return std::to_string(code) + ":" + std::string(data, length);
@@ -37,8 +37,8 @@ class GuidePendingTest : public queuetest::FreshRootTest {
 };
 
 TEST_F(GuidePendingTest, AGuideMessageFirstAnswersOneAndMovesToTheBack) {
-  ASSERT_TRUE(TMessageQueue::Post(vk::kMachineQueueName, 2, "g", 1));
-  ASSERT_TRUE(TMessageQueue::Post(vk::kMachineQueueName, 3, "settings", 8));
+  ASSERT_TRUE(TMessageQueue::Post(mq::kMachineQueueName, mq::kShowGuide, "g", 1));
+  ASSERT_TRUE(TMessageQueue::Post(mq::kMachineQueueName, mq::kShowSettings, "settings", 8));
   EXPECT_EQ(vk::PeekGuidePending(queue_), 1);
   // The settings message comes first now; it is no guide message.
   EXPECT_EQ(vk::PeekGuidePending(queue_), 0);
@@ -48,8 +48,8 @@ TEST_F(GuidePendingTest, AGuideMessageFirstAnswersOneAndMovesToTheBack) {
 }
 
 TEST_F(GuidePendingTest, OnlyTheOldestMessageCounts) {
-  ASSERT_TRUE(TMessageQueue::PostText(vk::kMachineQueueName, 5, ""));
-  ASSERT_TRUE(TMessageQueue::PostText(vk::kMachineQueueName, 2, ""));
+  ASSERT_TRUE(TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""));
+  ASSERT_TRUE(TMessageQueue::PostText(mq::kMachineQueueName, mq::kShowGuide, ""));
   EXPECT_EQ(vk::PeekGuidePending(queue_), 0);
   EXPECT_EQ(Take(), "2:" + std::string(1, '\0'));
   EXPECT_EQ(Take(), "5:" + std::string(1, '\0'));
@@ -63,13 +63,13 @@ TEST_F(GuidePendingTest, AnEmptyQueueOrNoQueueAnswersZero) {
 
 TEST_F(GuidePendingTest, AFullQueueKeepsEveryMessage) {
   // Taking one frees the slot it goes back into.
-  for (uint32_t i = 0; i < vk::kMachineQueueCapacity; ++i) {
-    ASSERT_TRUE(TMessageQueue::PostText(vk::kMachineQueueName, i == 0 ? 2 : 9, ""));
+  for (uint32_t i = 0; i < mq::kCapacity; ++i) {
+    ASSERT_TRUE(TMessageQueue::PostText(mq::kMachineQueueName, i == 0 ? mq::kShowGuide : mq::kShowAbout, ""));
   }
   EXPECT_EQ(vk::PeekGuidePending(queue_), 1);
   int count = 0;
   while (!Take().empty()) ++count;
-  EXPECT_EQ(count, static_cast<int>(vk::kMachineQueueCapacity));
+  EXPECT_EQ(count, static_cast<int>(mq::kCapacity));
 }
 
 }  // namespace

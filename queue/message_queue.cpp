@@ -1,15 +1,15 @@
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 #include <cstring>
 
-#include "vaultkeep/desktop/reg_store.h"
+#include "platform/registry.h"
 
-namespace vk {
+namespace mq {
 namespace {
 
-constexpr char kQueuesParentKey[] = "Software\\Orvalis\\Corvane 8";
-constexpr char kQueuesKeyName[] = "queues";
 constexpr char kQueuesKeyPath[] = "Software\\Orvalis\\Corvane 8\\queues";
+// Registered names that need this many bytes or more end a walk.
+constexpr uint32_t kNameBuffer = 32;
 
 // Block layout.
 constexpr uint32_t kTotalOffset = 0;
@@ -39,7 +39,7 @@ uint32_t BlockSize(uint32_t messageSize, uint32_t capacity) {
   return total > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(total);
 }
 
-TString MappingName(const char* name) { return TString(name) + TString("_fm"); }
+std::string MappingName(const char* name) { return std::string(name) + "_fm"; }
 
 // The header as read once under the lock; every later use goes by these
 // copies, so a writer ignoring the lock cannot change them in between.
@@ -50,6 +50,8 @@ struct Header {
   uint32_t messageSize;
 };
 
+// The view must hold the whole header (the owner's always does; a
+// poster's is checked first).
 Header ReadHeader(const unsigned char* view) {
   return Header{Get32(view + kTotalOffset), Get32(view + kCountOffset), Get32(view + kCapacityOffset),
                 Get32(view + kMessageSizeOffset)};
@@ -90,7 +92,59 @@ bool CheckServerHeader(TServerMap* server, const Header& header) {
   return false;
 }
 
-RegKey OpenQueuesKey() { return OpenSubkey(RegKey(platform::kHkeyCurrentUser), kQueuesKeyPath); }
+// The key of the registrations, open while this lives; none when it is
+// not there.
+class QueuesKey {
+ public:
+  QueuesKey() {
+    if (!platform::RegOpenKey(platform::kHkeyCurrentUser, kQueuesKeyPath, &handle_)) handle_ = 0;
+  }
+  ~QueuesKey() { platform::RegCloseKey(handle_); }
+  QueuesKey(const QueuesKey&) = delete;
+  QueuesKey& operator=(const QueuesKey&) = delete;
+
+  bool IsNone() const { return handle_ == 0; }
+  platform::RegHandle handle() const { return handle_; }
+
+ private:
+  platform::RegHandle handle_ = 0;
+};
+
+// Visits the registered names from the last to the first, so a visited
+// one may be deleted without disturbing the ones still to come. A name of
+// 32 characters or more, or any error, ends the walk.
+class RegisteredNames {
+ public:
+  explicit RegisteredNames(const QueuesKey& key) : key_(key) {
+    if (key_.IsNone() || !platform::RegCountSubkeys(key_.handle(), &remaining_)) remaining_ = 0;
+  }
+  bool Next(std::string* name) {
+    if (remaining_ == 0) return false;
+    --remaining_;
+    char buffer[kNameBuffer];
+    if (platform::RegEnumSubkey(key_.handle(), remaining_, buffer, sizeof buffer) != platform::RegEnumResult::kOk) {
+      remaining_ = 0;
+      return false;
+    }
+    *name = buffer;
+    return true;
+  }
+
+ private:
+  const QueuesKey& key_;
+  uint32_t remaining_ = 0;
+};
+
+void Register(const std::string& name) {
+  platform::RegHandle key = 0;
+  if (platform::RegCreateKey(platform::kHkeyCurrentUser, (std::string(kQueuesKeyPath) + "\\" + name).c_str(), &key)) {
+    platform::RegCloseKey(key);
+  }
+}
+
+void Unregister(const QueuesKey& queues, const char* name) {
+  if (!queues.IsNone()) platform::RegDeleteTree(queues.handle(), name);
+}
 
 // A queue is alive when its mutex and block open and the block maps.
 bool IsAlive(const char* name) {
@@ -127,7 +181,7 @@ void TMQData::Unlock() {
 
 bool TClientMap::Open(const char* name) {
   if (!platform::OpenNamedMutex(name, &mutex)) return false;
-  if (!platform::OpenSharedMemory(MappingName(name).Text(), &mapping)) return false;
+  if (!platform::OpenSharedMemory(MappingName(name).c_str(), &mapping)) return false;
   auto* probe = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, kSizeProbe));
   if (probe == nullptr) return false;
   const uint32_t total = Get32(probe + kTotalOffset);
@@ -144,8 +198,8 @@ TMessageQueue::TMessageQueue(const char* name, uint32_t messageSize, uint32_t ca
   TServerMap* server = new TServerMap;
   server->messageSize = messageSize;
   server->capacity = capacity;
-  if (!platform::CreateNamedMutex(name_.Text(), false, &server->mutex) ||
-      !platform::CreateSharedMemory(MappingName(name_.Text()).Text(), total, &server->mapping)) {
+  if (!platform::CreateNamedMutex(name_.c_str(), false, &server->mutex) ||
+      !platform::CreateSharedMemory(MappingName(name_.c_str()).c_str(), total, &server->mapping)) {
     delete server;
     return;
   }
@@ -162,11 +216,11 @@ TMessageQueue::TMessageQueue(const char* name, uint32_t messageSize, uint32_t ca
     server->Unlock();
   }
   server_ = server;
-  CreateSubkey(CreateSubkey(OpenRootKey(kQueuesParentKey), kQueuesKeyName), name_.Text());
+  Register(name_);
 }
 
 TMessageQueue::~TMessageQueue() {
-  if (server_ != nullptr) DeleteSubkeyTree(OpenQueuesKey(), name_.Text());
+  if (server_ != nullptr) Unregister(QueuesKey(), name_.c_str());
   delete server_;
 }
 
@@ -203,19 +257,33 @@ bool TMessageQueue::Receive(uint32_t* code, void* data, uint32_t* length) {
   return taken;
 }
 
+bool TMessageQueue::ReceiveText(uint32_t* code, std::string* text) {
+  if (server_ == nullptr) return false;
+  std::string data(server_->messageSize, '\0');
+  uint32_t length = 0;
+  if (!Receive(code, &data[0], &length)) return false;
+  data.resize(length);
+  text->assign(data.c_str());
+  return true;
+}
+
 bool TMessageQueue::Post(const char* name, uint32_t code, const void* data, uint32_t length) {
   if (name == nullptr) return false;
   TClientMap client;
   if (!client.Open(name) || !client.Lock()) return false;
-  const Header header = ReadHeader(client.view);
   bool stored = false;
-  if (FitsMapping(header, client.viewSize) && header.count < header.capacity && length <= header.messageSize) {
-    unsigned char* slot = Slot(client.view, header.count, header.messageSize);
-    Put32(slot, code);
-    Put32(slot + 4, length);
-    if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
-    Put32(client.view + kCountOffset, header.count + 1);
-    stored = true;
+  // A total below the header's own size maps too little to hold it: the
+  // header is not read at all then.
+  if (client.viewSize >= kHeaderSize) {
+    const Header header = ReadHeader(client.view);
+    if (FitsMapping(header, client.viewSize) && header.count < header.capacity && length <= header.messageSize) {
+      unsigned char* slot = Slot(client.view, header.count, header.messageSize);
+      Put32(slot, code);
+      Put32(slot + 4, length);
+      if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
+      Put32(client.view + kCountOffset, header.count + 1);
+      stored = true;
+    }
   }
   client.Unlock();
   return stored;
@@ -229,10 +297,11 @@ bool TMessageQueue::PostText(const char* name, uint32_t code, const char* text) 
 int32_t TMessageQueue::CountQueues(const char* prefix) {
   const size_t prefixLength = prefix == nullptr ? 0 : std::strlen(prefix);
   int32_t count = 0;
-  SubkeyEnumerator queues(OpenQueuesKey());
-  TString name;
+  const QueuesKey key;
+  RegisteredNames queues(key);
+  std::string name;
   while (queues.Next(&name)) {
-    if (std::strncmp(name.Text(), prefix == nullptr ? "" : prefix, prefixLength) == 0) ++count;
+    if (std::strncmp(name.c_str(), prefix == nullptr ? "" : prefix, prefixLength) == 0) ++count;
   }
   return count;
 }
@@ -240,24 +309,26 @@ int32_t TMessageQueue::CountQueues(const char* prefix) {
 bool TMessageQueue::RemoveStaleQueues() {
   bool removedAny = false;
   for (;;) {
-    RegKey queues = OpenQueuesKey();
+    const QueuesKey queues;
     if (queues.IsNone()) return removedAny;
     bool removed = false;
-    SubkeyEnumerator names(queues);
-    TString name;
+    RegisteredNames names(queues);
+    std::string name;
     while (names.Next(&name)) {
-      if (IsAlive(name.Text())) continue;
-      DeleteSubkeyTree(queues, name.Text());
+      if (IsAlive(name.c_str())) continue;
+      Unregister(queues, name.c_str());
       // A registration that would not go is passed over, so the passes
       // end even then.
-      if (OpenSubkey(queues, name.Text()).IsNone()) {
+      platform::RegHandle left = 0;
+      if (!platform::RegOpenKey(queues.handle(), name.c_str(), &left)) {
         removed = true;
         break;
       }
+      platform::RegCloseKey(left);
     }
     if (!removed) return removedAny;
     removedAny = true;
   }
 }
 
-}  // namespace vk
+}  // namespace mq

@@ -1,6 +1,6 @@
 // The message queue within one process: the block's bytes, posting and
 // receiving, the registry bookkeeping, the lock, and damaged blocks.
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "platform/clock.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "tests/vaultkeep/desktop/message_queue_support.h"
+#include "tests/queue/message_queue_support.h"
 
-namespace vk {
+namespace mq {
 namespace {
 
 using queuetest::QueueName;
@@ -33,7 +33,7 @@ struct Message {
 
 Message Take(TMessageQueue& queue) {
   Message m;
-  char buffer[300];
+  char buffer[kMessageSize];
   m.taken = queue.Receive(&m.code, buffer, &m.length);
   if (m.taken) m.data.assign(buffer, m.length);
   return m;
@@ -43,7 +43,7 @@ class MessageQueueTest : public queuetest::FreshRootTest {};
 
 TEST_F(MessageQueueTest, TheBlockIsLaidOutByteForByte) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_NE(queue.serverMap(), nullptr);
   RawBlock block(name, kBlock);
   ASSERT_TRUE(block.ok());
@@ -63,7 +63,7 @@ TEST_F(MessageQueueTest, TheBlockIsLaidOutByteForByte) {
 
 TEST_F(MessageQueueTest, ThirtyThreePostsStoreThirtyTwoAndComeBackInOrder) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   for (uint32_t i = 0; i < 32; ++i) {
     const std::string text = "message " + std::to_string(i);
     EXPECT_TRUE(TMessageQueue::PostText(name.c_str(), 100 + i, text.c_str())) << i;
@@ -88,7 +88,7 @@ TEST_F(MessageQueueTest, AMessageMayFillTheMessageSizeButNotExceedIt) {
   };
   const Case cases[] = {{300, true}, {301, false}, {0, true}, {1, true}, {100000, false}};
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   std::vector<char> data(100000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
   for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(MessageQueueTest, AMessageMayFillTheMessageSizeButNotExceedIt) {
 
 TEST_F(MessageQueueTest, TextsTravelWithTheirTerminatingZero) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 5, ""));
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "Films\\Title"));
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 2, nullptr));
@@ -123,9 +123,39 @@ TEST_F(MessageQueueTest, TextsTravelWithTheirTerminatingZero) {
   EXPECT_FALSE(TMessageQueue::PostText(name.c_str(), 3, std::string(300, 'x').c_str()));
 }
 
+TEST_F(MessageQueueTest, ReceiveTextEndsAtTheFirstZeroOrWithTheMessage) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"text", std::string("Films\\Title", 12), "Films\\Title"},
+      {"empty", std::string(1, '\0'), ""},
+      {"nothing", std::string(), ""},
+      {"inner zero", std::string("ab\0cd", 5), "ab"},
+      // A full message without a zero is all text.
+      {"full", std::string(kMessageSize, 'y'), std::string(kMessageSize, 'y')},
+  };
+  const std::string name = QueueName("");
+  TMessageQueue queue(name.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(TMessageQueue::Post(name.c_str(), 4, c.data.data(), static_cast<uint32_t>(c.data.size())));
+    uint32_t code = 0;
+    std::string text = "left over";
+    ASSERT_TRUE(queue.ReceiveText(&code, &text));
+    EXPECT_EQ(code, 4u);
+    EXPECT_EQ(text, c.text);
+  }
+  uint32_t code = 0;
+  std::string text;
+  EXPECT_FALSE(queue.ReceiveText(&code, &text));
+}
+
 TEST_F(MessageQueueTest, AReceiveMovesTheRestDownToSlotZero) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   EXPECT_FALSE(queue.AnyMessageWaiting());
   ASSERT_TRUE(TMessageQueue::Post(name.c_str(), 1, "first", 5));
   EXPECT_TRUE(queue.AnyMessageWaiting());
@@ -158,9 +188,9 @@ TEST_F(MessageQueueTest, PostingToAMissingQueueFails) {
 
 TEST_F(MessageQueueTest, ConstructionEmptiesABlockThatWasThere) {
   const std::string name = QueueName("");
-  TMessageQueue first(name.c_str(), 300, 32);
+  TMessageQueue first(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "old"));
-  TMessageQueue second(name.c_str(), 300, 32);
+  TMessageQueue second(name.c_str());
   ASSERT_NE(second.serverMap(), nullptr);
   EXPECT_FALSE(second.AnyMessageWaiting());
   EXPECT_FALSE(first.AnyMessageWaiting());
@@ -176,12 +206,12 @@ TEST_F(MessageQueueTest, ABlockTooSmallForTheQueueLeavesItWithoutAServerMap) {
   platform::SharedMemoryHandle small = 0;
   ASSERT_TRUE(platform::CreateSharedMemory((name + "_fm").c_str(), 56, &small));
   {
-    TMessageQueue queue(name.c_str(), 300, 32);
+    TMessageQueue queue(name.c_str());
     EXPECT_EQ(queue.serverMap(), nullptr);
     EXPECT_FALSE(queue.AnyMessageWaiting());
     uint32_t code = 0;
     uint32_t length = 0;
-    char buffer[300];
+    char buffer[kMessageSize];
     EXPECT_FALSE(queue.Receive(&code, buffer, &length));
     EXPECT_FALSE(TMessageQueue::PostText(name.c_str(), 1, "x"));
     EXPECT_FALSE(queuetest::IsRegistered(name));
@@ -195,7 +225,7 @@ TEST_F(MessageQueueTest, ABlockTooSmallForTheQueueLeavesItWithoutAServerMap) {
 TEST_F(MessageQueueTest, AQueueIsRegisteredWhileItLives) {
   const std::string name = QueueName("");
   {
-    TMessageQueue queue(name.c_str(), 300, 32);
+    TMessageQueue queue(name.c_str());
     EXPECT_TRUE(queuetest::IsRegistered(name));
     EXPECT_EQ(TMessageQueue::CountQueues(name.c_str()), 1);
     // Whatever is below the registration goes with it.
@@ -231,8 +261,8 @@ TEST_F(MessageQueueTest, ALongNameWorksButIsNeitherCountedNorCleaned) {
   const std::string longName = base + "a" + std::string(40 - base.size() - 1, 'x');
   const std::string staleLong = base + "b" + std::string(40 - base.size() - 1, 'x');
   ASSERT_EQ(longName.size(), 40u);
-  TMessageQueue queue(longName.c_str(), 300, 32);
-  TMessageQueue shortOne((base + "c").c_str(), 300, 32);
+  TMessageQueue queue(longName.c_str());
+  TMessageQueue shortOne((base + "c").c_str());
   ASSERT_TRUE(TMessageQueue::PostText(longName.c_str(), 4, "long"));
   const Message m = Take(queue);
   EXPECT_EQ(m.code, 4u);
@@ -246,12 +276,12 @@ TEST_F(MessageQueueTest, ALongNameWorksButIsNeitherCountedNorCleaned) {
   EXPECT_FALSE(queuetest::IsRegistered(base + "d"));
   EXPECT_TRUE(queuetest::IsRegistered(staleLong));
   EXPECT_TRUE(queuetest::IsRegistered(longName));
-  vk::DeleteSubkeyTree(vk::OpenRootKey(queuetest::kQueuesKey), staleLong.c_str());
+  queuetest::Unregister(staleLong);
 }
 
 TEST_F(MessageQueueTest, RegistrationsWithoutAQueueAreRemovedPassAfterPass) {
   const std::string base = QueueName("_");
-  TMessageQueue alive((base + "alive").c_str(), 300, 32);
+  TMessageQueue alive((base + "alive").c_str());
   queuetest::Register(base + "gone1");
   queuetest::Register(base + "gone2");
   queuetest::Register(base + "gone3");
@@ -270,7 +300,7 @@ class QueueLockTest : public MessageQueueTest {};
 
 TEST_F(QueueLockTest, OperationsDoNotNestOnOneServerMap) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "waiting"));
   TServerMap* server = queue.serverMap();
   ASSERT_NE(server, nullptr);
@@ -286,7 +316,7 @@ TEST_F(QueueLockTest, OperationsDoNotNestOnOneServerMap) {
 
 TEST_F(QueueLockTest, ALockHeldElsewhereMakesOperationsFailAndKeepsTheMessage) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "kept"));
   std::atomic<int> stage(0);
   std::thread holder([&] {
@@ -312,7 +342,7 @@ TEST_F(QueueLockTest, ALockHeldElsewhereMakesOperationsFailAndKeepsTheMessage) {
 
 TEST_F(QueueLockTest, ALockWhoseOwnerEndedCountsAsTaken) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "before"));
   std::thread owner([&] {
     platform::MutexHandle mutex = 0;
@@ -339,7 +369,7 @@ class DamagedBlockTest : public MessageQueueTest, public ::testing::WithParamInt
 TEST_P(DamagedBlockTest, PostsFailAndTheOwnerEmptiesTheBlock) {
   const Damage& d = GetParam();
   const std::string name = QueueName(d.what);
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   RawBlock block(name, kBlock);
   ASSERT_TRUE(block.ok());
   for (uint32_t i = 0; i < d.count && i < 32; ++i) {
@@ -353,11 +383,11 @@ TEST_P(DamagedBlockTest, PostsFailAndTheOwnerEmptiesTheBlock) {
   EXPECT_TRUE(std::equal(damaged.begin(), damaged.end(), block.bytes())) << "a post changed a damaged block";
 
   // The receive buffer is exactly the message size, with a guard after it.
-  std::vector<unsigned char> buffer(300 + 4096, 0xAB);
+  std::vector<unsigned char> buffer(kMessageSize + 4096, 0xAB);
   uint32_t code = 0;
   uint32_t length = 0;
   EXPECT_FALSE(queue.Receive(&code, buffer.data(), &length));
-  for (size_t i = 300; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAB) << i;
+  for (size_t i = kMessageSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAB) << i;
   // Emptied again in the owner's shape.
   EXPECT_EQ(block.Get(0), kBlock);
   EXPECT_EQ(block.Get(4), 0u);
@@ -374,7 +404,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"count33", 8, 33, 33}, Damage{"countmax", 8, 0xFFFFFFFFu, 0xFFFFFFFFu},
                       Damage{"capacity", 12, 1000, 0}, Damage{"capzero", 12, 0, 0}, Damage{"size", 16, 5000, 0},
                       Damage{"totalbig", 0, 100000, 0}, Damage{"totalsmall", 0, 10, 0}, Damage{"totalzero", 0, 0, 0},
-                      Damage{"total", 0, 9875, 0}),
+                      Damage{"total", 0, 9875, 0},
+                      // A poster then maps fewer bytes than the 20-byte header
+                      // and must refuse before it reads any of the header.
+                      Damage{"totalword", 0, 4, 0}, Damage{"totalshort", 0, 19, 0}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.what); });
 
 TEST_F(MessageQueueTest, TheOwnerReadsNoSlotBeyondItsOwnShape) {
@@ -393,7 +426,7 @@ TEST_F(MessageQueueTest, TheOwnerReadsNoSlotBeyondItsOwnShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = QueueName(c.what);
-    TMessageQueue queue(name.c_str(), 300, 32);
+    TMessageQueue queue(name.c_str());
     RawBlock block(name, kBlock);
     ASSERT_TRUE(block.ok());
     std::memset(block.bytes() + 20, 'q', kBlock - 20);
@@ -403,11 +436,11 @@ TEST_F(MessageQueueTest, TheOwnerReadsNoSlotBeyondItsOwnShape) {
     block.Put(20, 1);
     block.Put(24, c.slotLength);
 
-    std::vector<unsigned char> buffer(300 + 4096, 0xAB);
+    std::vector<unsigned char> buffer(kMessageSize + 4096, 0xAB);
     uint32_t code = 0;
     uint32_t length = 0;
     EXPECT_FALSE(queue.Receive(&code, buffer.data(), &length));
-    for (size_t i = 300; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAB) << i;
+    for (size_t i = kMessageSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAB) << i;
     EXPECT_EQ(block.Get(8), 0u);
     EXPECT_EQ(block.Get(12), 32u);
     EXPECT_EQ(block.Get(16), 300u);
@@ -420,7 +453,7 @@ TEST_F(MessageQueueTest, APostThatFitsAForeignShapeStaysInsideTheBlock) {
   // 616 x 16 + 20 = 9876: a consistent header of another shape. A post
   // follows it (it cannot know better) and writes inside the block only.
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   RawBlock block(name, kBlock);
   ASSERT_TRUE(block.ok());
   block.Put(12, 16);
@@ -436,4 +469,4 @@ TEST_F(MessageQueueTest, APostThatFitsAForeignShapeStaysInsideTheBlock) {
 }
 
 }  // namespace
-}  // namespace vk
+}  // namespace mq

@@ -1,8 +1,8 @@
 // What the message queue tests share: queue names unique to each test
 // (short enough for the registry walk) and direct access to a queue's
 // shared block, to check its bytes or damage them.
-#ifndef TESTS_VAULTKEEP_DESKTOP_MESSAGE_QUEUE_SUPPORT_H
-#define TESTS_VAULTKEEP_DESKTOP_MESSAGE_QUEUE_SUPPORT_H
+#ifndef TESTS_QUEUE_MESSAGE_QUEUE_SUPPORT_H
+#define TESTS_QUEUE_MESSAGE_QUEUE_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/registry.h"
 #include "platform/shared_memory.h"
 #include "tests/platform/queue_objects_child.h"
-#include "vaultkeep/desktop/reg_store.h"
 
 namespace queuetest {
 
@@ -31,13 +31,27 @@ inline std::string QueueName(const std::string& tag) {
 
 // Whether the queue's registration subkey is there.
 inline bool IsRegistered(const std::string& name) {
-  return !vk::OpenSubkey(vk::RegKey(platform::kHkeyCurrentUser), (std::string(kQueuesKey) + "\\" + name).c_str())
-              .IsNone();
+  platform::RegHandle key = 0;
+  if (!platform::RegOpenKey(platform::kHkeyCurrentUser, (std::string(kQueuesKey) + "\\" + name).c_str(), &key)) {
+    return false;
+  }
+  platform::RegCloseKey(key);
+  return true;
 }
 
 // A registration made by hand (no queue behind it).
 inline void Register(const std::string& name) {
-  vk::CreateSubkey(vk::OpenRootKey(kQueuesKey), name.c_str());
+  platform::RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, (std::string(kQueuesKey) + "\\" + name).c_str(), &key));
+  platform::RegCloseKey(key);
+}
+
+// Removes a registration by hand.
+inline void Unregister(const std::string& name) {
+  platform::RegHandle key = 0;
+  ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, kQueuesKey, &key));
+  platform::RegDeleteTree(key, name.c_str());
+  platform::RegCloseKey(key);
 }
 
 // The first `bytes` bytes of a queue's block, mapped through its own
@@ -72,4 +86,4 @@ class RawBlock {
 
 }  // namespace queuetest
 
-#endif  // TESTS_VAULTKEEP_DESKTOP_MESSAGE_QUEUE_SUPPORT_H
+#endif  // TESTS_QUEUE_MESSAGE_QUEUE_SUPPORT_H

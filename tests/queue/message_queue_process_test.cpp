@@ -1,7 +1,7 @@
 // The message queue across processes: a block another process made, an
 // owner killed with its queue registered, a lock holder killed, and many
 // posters at once against an owner that drains.
-#include "vaultkeep/desktop/message_queue.h"
+#include "queue/message_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
 #include "tests/platform/queue_objects_child.h"
-#include "tests/vaultkeep/desktop/message_queue_support.h"
+#include "tests/queue/message_queue_support.h"
 
-namespace vk {
+namespace mq {
 namespace {
 
 using queuetest::QueueName;
@@ -44,8 +44,9 @@ uint32_t Get32(const unsigned char* p) {
 //                               three messages, says ready, lingers
 //   own-queue:<queue>:<flag>    owns the queue, says ready, lingers
 //   hold-lock:<queue>:<flag>    takes the queue's mutex, says ready, lingers
-//   post:<queue>:<id>:<results> posts kPostsEach texts "p<id> <seq>" and
-//                               records the answers in the results mapping
+//   post:<queue>:<id>:<results> once the mapping <results>go exists, posts
+//                               kPostsEach texts "p<id> <seq>" and records
+//                               the answers in the results mapping
 TEST(MessageQueueChild, DISABLED_Run) {
   const std::string role = queuetest::ChildRole();
   ASSERT_FALSE(role.empty());
@@ -71,7 +72,7 @@ TEST(MessageQueueChild, DISABLED_Run) {
     queuetest::ReadyFlag::Set(f[2]);
     queuetest::Linger();
   } else if (f[0] == "own-queue") {
-    TMessageQueue queue(queueName.c_str(), 300, 32);
+    TMessageQueue queue(queueName.c_str());
     ASSERT_NE(queue.serverMap(), nullptr);
     queuetest::ReadyFlag::Set(f[2]);
     queuetest::Linger();
@@ -88,6 +89,13 @@ TEST(MessageQueueChild, DISABLED_Run) {
     auto* results = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, kPosters * kResultBytes));
     ASSERT_NE(results, nullptr);
     unsigned char* mine = results + id * kResultBytes;
+    // The posters begin together, however far apart they were started.
+    platform::SharedMemoryHandle go = 0;
+    for (uint32_t waited = 0; !platform::OpenSharedMemory((f[3] + "go").c_str(), &go); ++waited) {
+      ASSERT_LT(waited, queuetest::kChildPatienceMs) << "the owner never said go";
+      platform::SleepMilliseconds(1);
+    }
+    platform::CloseSharedMemory(go);
     uint32_t trues = 0;
     uint32_t falses = 0;
     for (uint32_t seq = 0; seq < kPostsEach; ++seq) {
@@ -123,7 +131,7 @@ TEST_F(QueueProcessTest, ConstructionEmptiesABlockAnotherProcessMade) {
     ASSERT_EQ(before.Get(8), 3u);
   }
   {
-    TMessageQueue queue(name.c_str(), 300, 32);
+    TMessageQueue queue(name.c_str());
     ASSERT_NE(queue.serverMap(), nullptr);
     EXPECT_FALSE(queue.AnyMessageWaiting());
     RawBlock block(name, kBlock);
@@ -161,7 +169,7 @@ TEST_F(QueueProcessTest, AKilledOwnersRegistrationIsRemovedAndNoLongerCounted) {
 
 TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "waiting"));
   queuetest::ReadyFlag ready(name + "ready");
   platform::ProcessHandle child = queuetest::StartChild(kChildTest, "hold-lock:" + name + ":" + ready.name());
@@ -173,7 +181,7 @@ TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
   EXPECT_TRUE(TMessageQueue::PostText(name.c_str(), 3, "after"));
   uint32_t code = 0;
   uint32_t length = 0;
-  char data[300];
+  char data[kMessageSize];
   ASSERT_TRUE(queue.Receive(&code, data, &length));
   EXPECT_EQ(code, 1u);
   ASSERT_TRUE(queue.Receive(&code, data, &length));
@@ -183,7 +191,7 @@ TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
 
 TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   const std::string name = QueueName("");
-  TMessageQueue queue(name.c_str(), 300, 32);
+  TMessageQueue queue(name.c_str());
   ASSERT_NE(queue.serverMap(), nullptr);
   const std::string resultsName = name + "results";
   platform::SharedMemoryHandle resultsMapping = 0;
@@ -196,6 +204,8 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
     posters[id] = queuetest::StartChild(kChildTest, "post:" + name + ":" + std::to_string(id) + ":" + resultsName);
     ASSERT_NE(posters[id], 0u);
   }
+  platform::SharedMemoryHandle go = 0;
+  ASSERT_TRUE(platform::CreateSharedMemory((resultsName + "go").c_str(), 4, &go));
   std::vector<std::vector<uint8_t>> received(kPosters, std::vector<uint8_t>(kPostsEach, 0));
   std::vector<int64_t> last(kPosters, -1);
   uint32_t exitCodes[kPosters];
@@ -207,7 +217,7 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   for (;;) {
     uint32_t code = 0;
     uint32_t length = 0;
-    char data[300];
+    char data[kMessageSize];
     if (queue.Receive(&code, data, &length)) {
       unsigned id = 0;
       unsigned seq = 0;
@@ -263,7 +273,8 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   RecordProperty("accepted", static_cast<int>(totalTrues));
   platform::UnmapSharedMemory(results);
   platform::CloseSharedMemory(resultsMapping);
+  platform::CloseSharedMemory(go);
 }
 
 }  // namespace
-}  // namespace vk
+}  // namespace mq

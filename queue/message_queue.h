@@ -22,22 +22,45 @@
 // the message size: it empties the block again (as construction does,
 // count reset to 0) and answers that no message waits. The waiting
 // messages are lost then, since none of them can be trusted.
-#ifndef VAULTKEEP_DESKTOP_MESSAGE_QUEUE_H
-#define VAULTKEEP_DESKTOP_MESSAGE_QUEUE_H
+//
+// Vaultkeep, kemhost and the reminder program all link this library, so
+// the queues' names, shape and message codes are written here alone.
+#ifndef QUEUE_MESSAGE_QUEUE_H
+#define QUEUE_MESSAGE_QUEUE_H
 
 #include <cstdint>
+#include <string>
 
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "vaultkeep/core/tstring.h"
 
-namespace vk {
+namespace mq {
 
-// The machine's queue and the reminder program's.
+// The machine's queue, owned by the title machine, and the reminder
+// program's.
 constexpr char kMachineQueueName[] = "zontrixqueue";
-constexpr uint32_t kMachineQueueMessageSize = 300;
-constexpr uint32_t kMachineQueueCapacity = 32;
 constexpr char kReminderQueueName[] = "reminderqueue";
+
+// The shape of both queues: 300-byte messages in 32 slots (a block of
+// 9876 bytes).
+constexpr uint32_t kMessageSize = 300;
+constexpr uint32_t kCapacity = 32;
+
+// The codes posted to "zontrixqueue".
+enum MachineMessage : uint32_t {
+  kTitleSaved = 1,    // text: "category\title" of a newly saved title (may be empty)
+  kShowGuide = 2,     // the machine fires "guide"
+  kShowSettings = 3,  // the machine fires "settings"
+  kEject = 5,         // empty text; the machine fires "eject"
+  kShowAbout = 6,     // the machine fires "about"
+  kRestartGuide = 7,  // the guide starts again
+};
+
+// The codes posted to "reminderqueue".
+enum ReminderMessage : uint32_t {
+  kReminderReadPreferences = 1,  // empty text, after every change of the preferences
+  kReminderGuideConnected = 9,   // empty text, after a confirmed guide connection
+};
 
 // Every access to a block waits this long at most for its mutex.
 constexpr uint32_t kQueueLockTimeoutMs = 500;
@@ -87,6 +110,8 @@ class TMessageQueue {
   // When the mutex or block cannot be had, the queue has no server map and
   // every operation on it fails.
   TMessageQueue(const char* name, uint32_t messageSize, uint32_t capacity);
+  // A queue of the machine's shape (kMessageSize, kCapacity).
+  explicit TMessageQueue(const char* name) : TMessageQueue(name, kMessageSize, kCapacity) {}
   // Removes the registration (when construction made one), then unmaps and
   // closes.
   ~TMessageQueue();
@@ -100,6 +125,9 @@ class TMessageQueue {
   // into `data`, which holds at least the message size. The rest move one
   // slot down. False when none waits or the lock cannot be had.
   bool Receive(uint32_t* code, void* data, uint32_t* length);
+  // Receive of a text message: *text is its data up to the first zero
+  // byte (all of it when there is none).
+  bool ReceiveText(uint32_t* code, std::string* text);
 
   // Stores a message in the queue `name` of any process. False when the
   // queue cannot be opened or locked, is full or damaged, or `length`
@@ -120,16 +148,16 @@ class TMessageQueue {
   // nothing. True when any was removed.
   static bool RemoveStaleQueues();
 
-  const TString& name() const { return name_; }
+  const std::string& name() const { return name_; }
   // The owner's view, or null when construction failed (tests lock it to
   // show that operations refuse to nest).
   TServerMap* serverMap() { return server_; }
 
  private:
-  TString name_;
+  std::string name_;
   TServerMap* server_ = nullptr;
 };
 
-}  // namespace vk
+}  // namespace mq
 
-#endif  // VAULTKEEP_DESKTOP_MESSAGE_QUEUE_H
+#endif  // QUEUE_MESSAGE_QUEUE_H
