@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/files.h"
@@ -85,9 +86,49 @@ void TMachineLogFile::WriteMap(const TDataValueMap& map) {
 
 void TMachineLogFile::WriteMap(const TString* names, const TDataValue* values, int32_t count) {
   if (!on_) return;
-  text_ += "{ ";
-  for (int32_t i = 0; i < count; ++i) WriteEntry(names[i], values[i]);
-  text_ += '}';
+  // A row of a few entries is measured first and copied in at once.
+  constexpr int32_t kMeasured = 16;
+  if (count > kMeasured) {
+    text_ += "{ ";
+    for (int32_t i = 0; i < count; ++i) WriteEntry(names[i], values[i]);
+    text_ += '}';
+    return;
+  }
+  struct Piece {
+    const char* text;
+    size_t length;
+    char digits[16];
+  };
+  Piece shown[kMeasured];
+  size_t total = 3;  // "{ " and "}"
+  for (int32_t i = 0; i < count; ++i) {
+    Piece& piece = shown[i];
+    if (values[i].IsNumber()) {
+      piece.length = static_cast<size_t>(
+          std::to_chars(piece.digits, piece.digits + sizeof piece.digits, values[i].NumberValue()).ptr - piece.digits);
+      piece.text = piece.digits;
+    } else {
+      piece.text = values[i].TextValue().Text();
+      piece.length = static_cast<size_t>(values[i].TextValue().Length());
+    }
+    total += static_cast<size_t>(names[i].Length()) + piece.length + 5;  // "[", ": ", "] "
+  }
+  const size_t start = text_.size();
+  text_.resize(start + total);
+  char* at = &text_[start];
+  const auto put = [&at](const char* text, size_t length) {
+    std::memcpy(at, text, length);
+    at += length;
+  };
+  put("{ ", 2);
+  for (int32_t i = 0; i < count; ++i) {
+    put("[", 1);
+    put(names[i].Text(), static_cast<size_t>(names[i].Length()));
+    put(": ", 2);
+    put(shown[i].text, shown[i].length);
+    put("] ", 2);
+  }
+  put("}", 1);
 }
 
 void TMachineLogFile::WriteEntry(const TString& key, const TDataValue& value) {
