@@ -11,9 +11,9 @@
 //
 // A row is a result map: names in ascending order without regard to case,
 // each with a value. The rows are kept side by side in a few blocks (names
-// shared by the rows of one query, values one after the other) and put in
-// key order when they are first read, so a large result costs a few
-// allocations per row, not a map of its own.
+// shared by the rows of one query, values and order keys one after the
+// other) and put in key order when a batch ends or they are first read, so
+// a large result costs no allocation of its own per row.
 #ifndef VAULTKEEP_DATABASE_RESULTS_H
 #define VAULTKEEP_DATABASE_RESULTS_H
 
@@ -47,8 +47,6 @@ class TResultColumns {
   const std::vector<Field>& Fields() const { return fields_; }
 
  private:
-  // The rows' order keys one after the other, each ended by a NUL.
-  std::string keys_;
   std::vector<TString> names_;
   std::vector<Field> fields_;
 };
