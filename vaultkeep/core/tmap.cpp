@@ -74,23 +74,6 @@ bool TMap::Set(const char* key, uintptr_t value) {
   return SetEntry(key, key, value);
 }
 
-bool TMap::SetInOrder(const TString& key, uintptr_t value) {
-  if (!key.IsValid()) return false;
-  // Past the last key even without regard to case: no equal key can be
-  // there, and the end is its place.
-  if (entries_.empty() || CompareNoCase(entries_.rbegin()->first.Text(), key.Text()) < 0) {
-    ++generation_;
-    try {
-      entries_.emplace_hint(entries_.end(), key, value);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    iterating_ = false;
-    return true;
-  }
-  return Set(key, value);
-}
-
 uintptr_t TMap::Find(const char* key) const {
   auto it = FindExact(key);
   return it != entries_.end() ? it->second : 0;

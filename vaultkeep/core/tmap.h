@@ -38,11 +38,6 @@ class TMap {
   // The same; the key text is copied only when it is new.
   bool Set(const char* key, uintptr_t value);
 
-  // Set for a key that is likely to sort after every key already present
-  // (keys filed in order): such a key is added at the end at the cost of
-  // one comparison; any other key is stored as Set stores it.
-  bool SetInOrder(const TString& key, uintptr_t value);
-
   // The value of the exact key, or 0.
   uintptr_t Find(const char* key) const;
   uintptr_t Find(const TString& key) const { return Find(key.Text()); }
