@@ -105,6 +105,17 @@ Value Provider(Host& host, const std::string& name, Args& args) {
   } else if (which == "parameterblock" && p.parameterBlock) {
     // The handle itself means nothing to a script: whether there is one.
     result = Value::Integer(p.parameterBlock() ? 1 : 0);
+  } else if (which == "parameterstrings" && p.parameterBlock) {
+    // The block's bytes as the texts its NUL bytes end.
+    std::string bytes;
+    if (host.services.handles.Contents(p.parameterBlock(), &bytes)) {
+      result = Value::NewList();
+      size_t start = 0;
+      for (size_t end = bytes.find('\0'); end != std::string::npos; end = bytes.find('\0', start)) {
+        result.items().push_back(Value::String(bytes.substr(start, end - start)));
+        start = end + 1;
+      }
+    }
   } else if (which == "addfetchedurl" && p.addFetchedUrl) {
     result = Value::Integer(p.addFetchedUrl("http://zontrix.example/x.zcr"));
   } else if (which == "localpathtourl" && p.localPathToUrl) {

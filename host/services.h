@@ -154,6 +154,8 @@ class HostInfo : public Service<IKemHostInfo> {
   World& world_;
 };
 
+// Handles are zero-filled blocks that lock to their own address; each
+// live handle's size is kept, so a script can see a block whole.
 class HandleServices : public Service<IKemHandleServices> {
  public:
   HandleServices();
@@ -161,13 +163,20 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL FreeHandle(void* handle) override;
   KemResult KEM_CALL LockHandle(void* handle, void** address) override;
   KemResult KEM_CALL UnlockHandle(void* handle) override;
+
+  // The bytes of a live handle; false for anything else.
+  bool Contents(void* handle, std::string* bytes) const;
+
+ private:
+  std::map<void*, uint32_t> sizes_;
 };
 
 // The title machine's host side. SetProviders keeps the providers and
-// records [#providers, [names]], SetModeFlag records [#modeflag, n];
-// GetMovieWord gives a movie's identity for selector 29, GetMovieFileInfo
-// the flag `movieinfo` gave the file, IsOnline the world's `online`; the
-// other operations give 0 and do nothing.
+// records [#providers, [names]], SetModeFlag records [#modeflag, n], and
+// the playback calls of sessions (SetTempo, Transport, the two session
+// switches) are recorded too; GetMovieWord gives a movie's identity for
+// selector 29, GetMovieFileInfo the flag `movieinfo` gave the file,
+// IsOnline the world's `online`.
 class TitleMachine : public Service<IKemTitleMachine> {
  public:
   explicit TitleMachine(World& world);
