@@ -77,6 +77,12 @@ bool FileReplacement::Write(const char* bytes, size_t count) {
   return buffer_.size() < kBufferSize || WriteBuffered();
 }
 
+bool FileReplacement::WriteBytes(const char* bytes, size_t count) {
+  if (failed_ || !active()) return false;
+  buffer_.append(bytes, count);
+  return buffer_.size() < kBufferSize || WriteBuffered();
+}
+
 bool FileReplacement::Flush() { return WriteBuffered(); }
 
 bool FileReplacement::Commit() {

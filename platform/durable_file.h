@@ -12,7 +12,8 @@
 // temporary file behind; the target stays as it was.
 //
 // Content is written in text mode, as OpenFile's text mode writes it in
-// both builds: every "\n" becomes "\r\n" and nothing else changes.
+// both builds: every "\n" becomes "\r\n" and nothing else changes;
+// WriteBytes writes bytes unchanged for binary files.
 //
 // POSIX: the file is flushed with fsync before the rename and the folder
 // with fsync after it. Win32: FlushFileBuffers, then MoveFileEx with
@@ -47,6 +48,10 @@ class FileReplacement {
   // write too) once a write has failed or when nothing is begun.
   bool Write(const char* bytes, size_t count);
   bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+
+  // Appends `count` bytes as they are (binary), buffered and failing as
+  // Write does.
+  bool WriteBytes(const char* bytes, size_t count);
 
   // Writes out what is buffered, so that the temporary file's size counts
   // everything written so far. False when a write has failed or nothing is

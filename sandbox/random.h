@@ -17,6 +17,7 @@ constexpr uint32_t kSeedUniqueFolder = 0x2e94b60fu;
 constexpr uint32_t kSeedRunFrame = 0x7a3f0c95u;
 constexpr uint32_t kSeedHub = 0x41e7d26bu;
 constexpr uint32_t kSeedHubCell = 0x3c6ef372u;
+constexpr uint32_t kSeedPreferences = 0x6d2b79f5u;
 
 // Reseeds: the new seed is TickCount() ^ previous seed ^ site, kept for
 // the next time.
