@@ -279,6 +279,18 @@ KemResult KEM_CALL ScriptValues::ValueRelease(KemValue* value) {
   return kKemOk;
 }
 
+KemResult KEM_CALL ScriptValues::IntegerToValue(int32_t n, KemValue* out) {
+  if (!out) return kHostFailure;
+  Out(out, Value::Integer(n));
+  return kKemOk;
+}
+
+KemResult KEM_CALL ScriptValues::ReplyToInteger(int32_t reply, int32_t* out) {
+  if (!out) return kHostFailure;
+  *out = reply;
+  return kKemOk;
+}
+
 // --- Lists ---
 
 ListServices::ListServices() : Service(IID_IKemListServices) {}
@@ -675,7 +687,7 @@ const char* IconOf(uint32_t style) {
 
 }  // namespace
 
-DesktopAgent::DesktopAgent(World& world) : Service(IID_IKemDesktopAgent), world_(world) {}
+DesktopAgent::DesktopAgent(World& world) : Service(IID_IKemDesktopAgent), windows(world), world_(world) {}
 
 bool DesktopAgent::IsButtonName(const std::string& answer) {
   for (const char* name : {"OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore"}) {

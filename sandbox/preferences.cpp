@@ -65,8 +65,7 @@ int32_t Reopen(const std::string& path, FILE** file, uint32_t* osError) {
 
 int32_t CreateWithDefaults(const std::string& path, const SandboxSettings& settings, uint32_t* osError) {
   Preferences record;
-  Reseed(kSeedPreferences);
-  RandomBytes(record.machineKey, sizeof record.machineKey);
+  SecretBytes(record.machineKey, sizeof record.machineKey, kSeedPreferences);
   record.allowance = kDefaultAllowance;
   record.reserve = kDefaultReserve;
   return ReplaceWithRecord(path, settings, record, osError);

@@ -29,6 +29,11 @@ uint32_t NextRandom();
 // Fills the bytes with random bytes.
 void RandomBytes(uint8_t* data, size_t size);
 
+// Fills the bytes of a secret (the machine key) from the system's
+// cryptographic source, so it cannot be worked out from the tick count;
+// the generator serves only when that source fails or a test source is set.
+void SecretBytes(uint8_t* data, size_t size, uint32_t site);
+
 // A 22-bit frame drawn as 6, then 8, then 8 random bits, most significant
 // first.
 uint32_t RandomFrame();
