@@ -6,39 +6,19 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "platform/error_numbers.h"
 
 namespace platform {
 namespace posix {
 
-// Windows error numbers the backend reports.
-constexpr uint32_t kErrFileNotFound = 2;
-constexpr uint32_t kErrPathNotFound = 3;
-constexpr uint32_t kErrTooManyOpenFiles = 4;
-constexpr uint32_t kErrAccessDenied = 5;
-constexpr uint32_t kErrInvalidHandle = 6;
-constexpr uint32_t kErrNotEnoughMemory = 8;
-constexpr uint32_t kErrNotSameDevice = 17;
-constexpr uint32_t kErrNoMoreFiles = 18;
-constexpr uint32_t kErrGenFailure = 31;
-constexpr uint32_t kErrSharingViolation = 32;
-constexpr uint32_t kErrFileExists = 80;
-constexpr uint32_t kErrInvalidParameter = 87;
-constexpr uint32_t kErrDiskFull = 112;
-constexpr uint32_t kErrInvalidName = 123;
-constexpr uint32_t kErrModNotFound = 126;
-constexpr uint32_t kErrDirNotEmpty = 145;
-constexpr uint32_t kErrBadPathname = 161;
-constexpr uint32_t kErrAlreadyExists = 183;
-constexpr uint32_t kErrMoreData = 234;
-constexpr uint32_t kErrBadExeFormat = 193;
-constexpr uint32_t kErrFilenameTooLong = 206;
-constexpr uint32_t kErrNoMoreItems = 259;
-constexpr uint32_t kErrDirectory = 267;
-constexpr uint32_t kErrRegistryIoFailed = 1016;
-constexpr uint32_t kErrKeyDeleted = 1018;
+// The Windows error numbers the backend reports are platform/error_numbers.h.
 
 // The calling thread's last error (platform::LastError) and its setter.
 void SetLastError(uint32_t error);
@@ -134,6 +114,32 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out);
 
 // Windows-style attributes of a native entry named `cp1252Name`.
 uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st);
+
+// An object made on first use in the library's own static storage and
+// never destroyed: a use during the library's static destruction still
+// finds it, and its memory goes with the library when a module is
+// unloaded instead of staying behind on the heap. Declare it at namespace
+// scope; it is constant-initialized, so no destructor is registered.
+template <typename T>
+class LibraryObject {
+ public:
+  constexpr LibraryObject() = default;
+  T& Get() {
+    std::call_once(once_, [this] {
+      new (storage_) T();
+      made_.store(true, std::memory_order_release);
+    });
+    return *Object();
+  }
+  // The object, or null while it has not been made.
+  T* IfMade() { return made_.load(std::memory_order_acquire) ? Object() : nullptr; }
+
+ private:
+  T* Object() { return std::launder(reinterpret_cast<T*>(storage_)); }
+  alignas(T) unsigned char storage_[sizeof(T)] = {};
+  std::once_flag once_;
+  std::atomic<bool> made_{false};
+};
 
 }  // namespace posix
 }  // namespace platform
