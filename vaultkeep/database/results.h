@@ -83,7 +83,8 @@ class TResults {
     PutInOrder();
     for (const uint32_t index : order_) {
       const Row& row = rows_[index];
-      visit(&names_[row.names], &values_[row.values], static_cast<int32_t>(row.count));
+      // A row without columns may stand where the blocks are still empty.
+      visit(names_.data() + row.names, values_.data() + row.values, static_cast<int32_t>(row.count));
     }
   }
   // Calls visit(const TString& key, uintptr_t map) for every row in key
