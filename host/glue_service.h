@@ -14,7 +14,7 @@
 
 namespace kemhost {
 
-class GlueMovie : public Service<IKemGlueMovie> {
+class GlueMovie final : public Service<IKemGlueMovie> {
  public:
   GlueMovie(World& world, int32_t number);
   KemResult KEM_CALL Op3() override { return kKemOk; }

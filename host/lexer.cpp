@@ -1,5 +1,9 @@
 #include "host/lexer.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
 #include "host/script_error.h"
 
 namespace kemhost {
@@ -8,6 +12,17 @@ namespace {
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The double a float literal stands for. A literal too large for a double,
+// or too small to be told from zero at full precision, is a script error
+// rather than infinity or a silently different number.
+double FloatLiteral(const std::string& digits, int line) {
+  const double value = std::strtod(digits.c_str(), nullptr);
+  const bool nonZero = digits.find_first_of("123456789") != std::string::npos;
+  if (std::isinf(value)) throw ScriptError("float " + digits + " is too large for a double", line);
+  if (nonZero && value < DBL_MIN) throw ScriptError("float " + digits + " is too small for a double", line);
+  return value;
+}
 
 }  // namespace
 
@@ -71,7 +86,7 @@ LexResult Lex(const std::string& text, int firstLine) {
       token.text = digits;
       if (isFloat) {
         token.type = TokenType::kFloat;
-        token.number = std::stod(digits);
+        token.number = FloatLiteral(digits, line);
       } else {
         token.type = TokenType::kInteger;
         int64_t v = 0;

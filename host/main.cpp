@@ -5,6 +5,7 @@
 //   kemhost [--root DIR] [--keep-root] [--modules DIR] [--quiet] SCRIPT.vrb...
 //   kemhost [--root DIR] [--modules DIR] --repl
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ int Run(const Options& options) {
       interpreter.RunScript(script, text);
     } catch (const kemhost::ScriptError& e) {
       std::printf("%s:%d: %s\n", script.c_str(), e.line, e.what());
+      status = 2;
+      break;
+    } catch (const std::exception& e) {
+      // Whatever else the script ran into (memory running out, say) ends it
+      // as a script error does, never as a crash.
+      std::printf("%s:%d: %s\n", script.c_str(), interpreter.line(), e.what());
       status = 2;
       break;
     }

@@ -1,73 +1,10 @@
 #include "host/parser.h"
 
 #include "host/script_error.h"
+#include "host/statements.h"
 
 namespace kemhost {
 namespace {
-
-// A world statement: its keyword, the word that must follow it (if any),
-// how many arguments it takes and whether "+" may stand before the first.
-struct CommandForm {
-  const char* keyword;
-  const char* secondWord;
-  int minArgs;
-  int maxArgs;
-  bool plus;
-};
-
-const CommandForm kCommands[] = {
-    {"load", nullptr, 1, 1, false},       {"unload", nullptr, 1, 1, false},
-    {"release", nullptr, 1, 1, false},    {"author", nullptr, 1, 1, false},
-    {"online", nullptr, 1, 1, false},     {"safeplayer", nullptr, 1, 1, false},
-    {"movie", nullptr, 2, 2, false},      {"active", nullptr, 1, 1, false},
-    {"close", "movie", 1, 1, false},      {"notify", nullptr, 0, 1, false},
-    {"clock", nullptr, 1, 1, true},       {"tick", nullptr, 1, 1, true},
-    {"answer", "messagebox", 1, 1, false}, {"file", nullptr, 2, 2, false},
-    {"mkdir", nullptr, 1, 1, false},      {"delete", nullptr, 1, 1, false},
-    {"regset", nullptr, 2, 2, false},     {"regdelete", nullptr, 1, 1, false},
-    {"failalloc", nullptr, 1, 1, false},  {"hold", nullptr, 2, 2, false},
-    {"unhold", nullptr, 1, 1, false},     {"movieinfo", nullptr, 2, 2, false},
-    {"install", nullptr, 2, 2, false},
-    {"glue", nullptr, 1, 1, false},       {"basehook", nullptr, 1, 1, false},
-    {"streammode", nullptr, 2, 2, false}, {"streamopening", nullptr, 2, 2, false},
-    {"request", nullptr, 4, 4, false},
-    {"post", nullptr, 3, 3, false},       {"wait", nullptr, 1, 1, false},
-    {"kill", nullptr, 1, 1, false},       {"sleep", nullptr, 1, 1, false},
-    {"mixer", nullptr, 1, 3, false},      {"monitors", nullptr, 1, 64, false},
-    {"workarea", nullptr, 1, 1, false},   {"autohide", nullptr, 1, 4, false},
-    {"foreground", nullptr, 1, 1, false}, {"internet", nullptr, 1, 1, false},
-};
-
-const CommandForm* FindCommand(const std::string& lowerName) {
-  for (const CommandForm& form : kCommands) {
-    if (lowerName == form.keyword) return &form;
-  }
-  return nullptr;
-}
-
-// Words that stand bare among a statement's arguments (`mixer speaker mute
-// true`, `autohide bottom`): each is taken as the symbol of that name.
-struct BareWords {
-  const char* keyword;
-  const char* words;  // blank-separated, lower case
-};
-
-const BareWords kBareWords[] = {
-    {"mixer", "speaker waveout mute none"},
-    {"monitors", "none"},
-    {"autohide", "bottom top left right none"},
-    {"foreground", "other own"},
-    {"internet", "connects fails"},
-};
-
-bool IsBareWord(const std::string& keyword, const std::string& lowerWord) {
-  for (const BareWords& bare : kBareWords) {
-    if (keyword != bare.keyword) continue;
-    const std::string words = std::string(" ") + bare.words + " ";
-    return words.find(" " + lowerWord + " ") != std::string::npos;
-  }
-  return false;
-}
 
 std::string Describe(const Token& t) {
   switch (t.type) {
@@ -157,7 +94,7 @@ class Parser {
         stmt->type = Stmt::Type::kEvents;
         return stmt;
       }
-      if (const CommandForm* form = FindCommand(lower)) {
+      if (const StatementForm* form = FindStatement(lower)) {
         Next();
         ParseCommand(*form, stmt.get());
         return stmt;
@@ -168,8 +105,9 @@ class Parser {
     return stmt;
   }
 
-  void ParseCommand(const CommandForm& form, Stmt* stmt) {
+  void ParseCommand(const StatementForm& form, Stmt* stmt) {
     stmt->type = Stmt::Type::kCommand;
+    stmt->form = &form;
     stmt->name = form.keyword;
     if (form.secondWord) {
       const Token& word = Peek();
@@ -186,7 +124,7 @@ class Parser {
     int count = 0;
     while (!AtLineEnd() && count < form.maxArgs) {
       const Token& word = Peek();
-      if (word.type == TokenType::kName && !IsOp("(", 1) && IsBareWord(form.keyword, Lower(word.text))) {
+      if (word.type == TokenType::kName && !IsOp("(", 1) && IsBareWord(form, Lower(word.text))) {
         stmt->args.push_back(Literal(Value::SymbolNamed(Lower(word.text)), Next().line));
       } else {
         stmt->args.push_back(ParseExpr());
@@ -202,39 +140,39 @@ class Parser {
   }
 
   std::unique_ptr<Expr> ParseExpr() {
-    auto left = ParseSum();
-    while (IsOp("&") || IsOp("&&")) {
-      auto node = std::make_unique<Expr>();
-      node->type = Expr::Type::kBinary;
-      node->line = Peek().line;
-      node->op = Next().text;
-      node->args.push_back(std::move(left));
-      node->args.push_back(ParseSum());
-      left = std::move(node);
-    }
-    return left;
+    return ParseChain([this] { return IsOp("&") || IsOp("&&"); }, [this] { return ParseSum(); });
   }
 
   std::unique_ptr<Expr> ParseSum() {
-    auto left = ParseUnary();
-    while (IsOp("+") || IsOp("-")) {
-      auto node = std::make_unique<Expr>();
-      node->type = Expr::Type::kBinary;
-      node->line = Peek().line;
-      node->op = Next().text;
-      node->args.push_back(std::move(left));
-      node->args.push_back(ParseUnary());
-      left = std::move(node);
+    return ParseChain([this] { return IsOp("+") || IsOp("-"); }, [this] { return ParseUnary(); });
+  }
+
+  // Operands joined by operators of one precedence, kept flat (one node,
+  // its operands in order) however many there are: a long sum is a long
+  // list, not a tree as deep as the sum is long.
+  template <typename IsOperator, typename ParseOperand>
+  std::unique_ptr<Expr> ParseChain(IsOperator isOperator, ParseOperand parseOperand) {
+    auto first = parseOperand();
+    if (!isOperator()) return first;
+    auto node = std::make_unique<Expr>();
+    node->type = Expr::Type::kOperators;
+    node->line = Peek().line;
+    node->args.push_back(std::move(first));
+    while (isOperator()) {
+      node->ops.push_back(Next().text);
+      node->args.push_back(parseOperand());
     }
-    return left;
+    return node;
   }
 
   std::unique_ptr<Expr> ParseUnary() {
     if (IsOp("+")) {
+      const Nesting nesting(this);
       Next();
       return ParseUnary();
     }
     if (IsOp("-")) {
+      const Nesting nesting(this);
       const int line = Next().line;
       // A minus before a number literal is part of it, so the most negative
       // integer can be written.
@@ -281,12 +219,16 @@ class Parser {
         return ParseName();
       case TokenType::kOperator:
         if (t.text == "(") {
+          const Nesting nesting(this);
           Next();
           auto inner = ParseExpr();
           Expect(")");
           return inner;
         }
-        if (t.text == "[") return ParseList();
+        if (t.text == "[") {
+          const Nesting nesting(this);
+          return ParseList();
+        }
         break;
       default:
         break;
@@ -299,8 +241,9 @@ class Parser {
     auto node = std::make_unique<Expr>();
     node->line = t.line;
     node->name = t.text;
-    if (Lower(t.text) == "xtra" && !IsOp("(")) {
-      node->type = Expr::Type::kXtra;
+    if (Lower(t.text) == "modlet" && !IsOp("(")) {
+      const Nesting nesting(this);
+      node->type = Expr::Type::kModlet;
       node->args.push_back(ParsePrimary());
       return node;
     }
@@ -308,6 +251,7 @@ class Parser {
       node->type = Expr::Type::kName;
       return node;
     }
+    const Nesting nesting(this);
     Next();
     node->type = Expr::Type::kCall;
     if (!IsOp(")")) {
@@ -360,8 +304,28 @@ class Parser {
     return node;
   }
 
+  // One level of nesting (a bracket, a parenthesis, a call's argument list,
+  // a sign, a module word) for as long as it lives; deeper than
+  // kMaxNesting is a script error, so no script can exhaust the stack of
+  // the parser, of evaluation or of freeing the tree.
+  class Nesting {
+   public:
+    explicit Nesting(Parser* parser) : parser_(parser) {
+      if (++parser_->depth_ > kMaxNesting) {
+        throw ScriptError("expressions nest more than " + std::to_string(kMaxNesting) + " deep", parser_->Peek().line);
+      }
+    }
+    ~Nesting() { --parser_->depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser* parser_;
+  };
+
   const std::vector<Token>& tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -369,11 +333,6 @@ class Parser {
 Program Parse(const std::vector<Token>& tokens) {
   if (tokens.empty()) return Program();
   return Parser(tokens).ParseAll();
-}
-
-bool IsStatementKeyword(const std::string& name) {
-  const std::string lower = Lower(name);
-  return lower == "put" || lower == "check" || lower == "events" || FindCommand(lower) != nullptr;
 }
 
 }  // namespace kemhost

@@ -4,13 +4,16 @@
 //               | command | expr
 //   command    := a world statement: its keyword, then its arguments side by
 //                 side (`file "path" "text"`, `close movie 1`, `clock +60`)
+// Brackets, parentheses, call argument lists, signs and module words nest
+// at most kMaxNesting deep.
+//
 //   expr       := sum (("&" | "&&") sum)*
 //   sum        := unary (("+" | "-") unary)*
 //   unary      := ("-" | "+") unary | primary
 //   primary    := integer | float | string | symbol | "(" expr ")"
 //               | "[" "]" | "[" ":" "]" | "[" expr ("," expr)* "]"
 //               | "[" expr ":" expr ("," expr ":" expr)* "]"
-//               | "xtra" primary | name | name "(" [expr ("," expr)*] ")"
+//               | "modlet" primary | name | name "(" [expr ("," expr)*] ")"
 #ifndef HOST_PARSER_H
 #define HOST_PARSER_H
 
@@ -23,16 +26,22 @@
 
 namespace kemhost {
 
+// How deep expressions may nest.
+constexpr int kMaxNesting = 200;
+
 struct Expr {
-  enum class Type { kLiteral, kName, kCall, kList, kPropList, kBinary, kNegate, kXtra };
+  enum class Type { kLiteral, kName, kCall, kList, kPropList, kOperators, kNegate, kModlet };
   Type type = Type::kLiteral;
   int line = 0;
   Value literal;            // kLiteral
   std::string name;         // kName, kCall: as written
-  std::string op;           // kBinary: "&", "&&", "+", "-"
+  std::vector<std::string> ops;             // kOperators: "&", "&&", "+", "-" between the operands,
+                                            // applied left to right; one fewer than the operands
   std::vector<std::unique_ptr<Expr>> args;  // call arguments, list items, property list names and
                                             // values alternating, the operands
 };
+
+struct StatementForm;
 
 struct Stmt {
   enum class Type { kAssign, kPut, kCheck, kEvents, kExpr, kCommand };
@@ -40,6 +49,7 @@ struct Stmt {
   int line = 0;
   std::string name;       // kAssign: the variable; kCommand: the keyword (with its second word,
                           // "close movie"), lower case
+  const StatementForm* form = nullptr;  // kCommand: its form and handler
   bool relative = false;  // kCommand "clock" / "tick": written with "+"
   std::vector<std::unique_ptr<Expr>> args;
 };
@@ -49,10 +59,6 @@ using Program = std::vector<std::unique_ptr<Stmt>>;
 // Parses tokens into statements; throws ScriptError at the first syntax
 // error.
 Program Parse(const std::vector<Token>& tokens);
-
-// True when `name` (any case) starts a world statement or one of put,
-// check, events.
-bool IsStatementKeyword(const std::string& name);
 
 }  // namespace kemhost
 

@@ -116,7 +116,7 @@ class ListServices : public Service<IKemListServices> {
 
 // Movie N of the world. The object stays when the movie is replaced (it
 // takes the new path) or closed (calls into it are skipped).
-class MovieObject : public Service<IKemMovie> {
+class MovieObject final : public Service<IKemMovie> {
  public:
   MovieObject(World& world, int32_t number);
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
@@ -163,8 +163,11 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL UnlockHandle(void* handle) override;
 };
 
-// The title machine's host side, a stub for now: every operation gives 0
-// and records nothing; IsOnline answers from the world.
+// The title machine's host side. SetProviders keeps the providers and
+// records [#providers, [names]], SetModeFlag records [#modeflag, n];
+// GetMovieWord gives a movie's identity for selector 29, GetMovieFileInfo
+// the flag `movieinfo` gave the file, IsOnline the world's `online`; the
+// other operations give 0 and do nothing.
 class TitleMachine : public Service<IKemTitleMachine> {
  public:
   explicit TitleMachine(World& world);

@@ -11,7 +11,7 @@ struct FloatObject : HeapObject {
   double value;
 };
 
-// Strings and xtra references (a module's name).
+// Strings and modlet references (a module's name).
 struct TextObject : HeapObject {
   TextObject(Kind k, std::string t) : HeapObject(k), text(std::move(t)) {}
   std::string text;
@@ -88,10 +88,28 @@ void Value::AddRef() const {
 void Value::Drop() {
   if (IsHeapKind(kind_) && word_) {
     HeapObject* object = heap();
-    if (--object->refs == 0) delete object;
+    if (--object->refs == 0) Free(object);
   }
   kind_ = Kind::kVoid;
   word_ = 0;
+}
+
+void Value::Free(HeapObject* object) {
+  // Freeing a list drops its items, which may free lists in turn: those
+  // wait in a queue that the outermost Free works through, so freeing a
+  // value nested however deep takes no more of the machine's stack than
+  // freeing a flat one.
+  thread_local std::vector<HeapObject*> queue;
+  thread_local bool freeing = false;
+  queue.push_back(object);
+  if (freeing) return;
+  freeing = true;
+  while (!queue.empty()) {
+    HeapObject* next = queue.back();
+    queue.pop_back();
+    delete next;
+  }
+  freeing = false;
 }
 
 Value Value::Integer(int32_t n) { return Value(Kind::kInteger, static_cast<uintptr_t>(static_cast<intptr_t>(n))); }
@@ -109,13 +127,13 @@ Value Value::Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 Value Value::Instance(std::shared_ptr<InstanceHandle> handle) {
   return Value(Kind::kInstance, reinterpret_cast<uintptr_t>(new InstanceObject(std::move(handle))));
 }
-Value Value::Xtra(std::string moduleName) {
-  return Value(Kind::kXtra, reinterpret_cast<uintptr_t>(new TextObject(Kind::kXtra, std::move(moduleName))));
+Value Value::Modlet(std::string moduleName) {
+  return Value(Kind::kModlet, reinterpret_cast<uintptr_t>(new TextObject(Kind::kModlet, std::move(moduleName))));
 }
 
 double Value::number() const { return static_cast<FloatObject*>(heap())->value; }
 const std::string& Value::text() const {
-  if (kind_ != Kind::kString && kind_ != Kind::kXtra) return kEmptyText;
+  if (kind_ != Kind::kString && kind_ != Kind::kModlet) return kEmptyText;
   return static_cast<TextObject*>(heap())->text;
 }
 std::vector<Value>& Value::items() const { return static_cast<ListObject*>(heap())->items; }
@@ -135,7 +153,7 @@ Value Value::FromKem(const KemValue& v) {
 }
 
 Value Value::Adopt(const KemValue& v) {
-  if (v.type > static_cast<uint32_t>(Kind::kXtra)) return Value();
+  if (v.type > static_cast<uint32_t>(Kind::kModlet)) return Value();
   const Kind kind = static_cast<Kind>(v.type);
   if (IsHeapKind(kind)) {
     // A data word that does not point to an object of the kind its type
@@ -234,7 +252,9 @@ void AppendStringLiteral(const std::string& text, std::string* out) {
   if (inQuotes) *out += '"';
 }
 
-void AppendLiteral(const Value& value, std::string* out) {
+// A value that holds no other values, or the opening of one that does:
+// lists and property lists are walked by AppendLiteral.
+void AppendScalarLiteral(const Value& value, std::string* out) {
   switch (value.kind()) {
     case Kind::kVoid:
       *out += "VOID";
@@ -251,34 +271,6 @@ void AppendLiteral(const Value& value, std::string* out) {
     case Kind::kFloat:
       *out += FormatFloat(value.number());
       break;
-    case Kind::kList: {
-      *out += "[";
-      bool first = true;
-      for (const Value& item : value.items()) {
-        if (!first) *out += ", ";
-        first = false;
-        AppendLiteral(item, out);
-      }
-      *out += "]";
-      break;
-    }
-    case Kind::kPropList: {
-      if (value.props().empty()) {
-        *out += "[:]";
-        break;
-      }
-      *out += "[";
-      bool first = true;
-      for (const auto& prop : value.props()) {
-        if (!first) *out += ", ";
-        first = false;
-        AppendLiteral(prop.first, out);
-        *out += ": ";
-        AppendLiteral(prop.second, out);
-      }
-      *out += "]";
-      break;
-    }
     case Kind::kRect: {
       const KemRect& r = value.rect();
       *out += "rect(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
@@ -290,10 +282,68 @@ void AppendLiteral(const Value& value, std::string* out) {
       *out += "<" + h.moduleName + " instance " + std::to_string(h.number) + ">";
       break;
     }
-    case Kind::kXtra:
-      *out += "xtra ";
+    case Kind::kModlet:
+      *out += "modlet ";
       AppendStringLiteral(value.text(), out);
       break;
+    case Kind::kList:
+    case Kind::kPropList:
+      break;
+  }
+}
+
+// Walks nested lists with a stack of its own rather than the machine's, so
+// a value nested however deep prints. A property list's entries are slots
+// in turn: name, ": ", value, ", ", name...
+void AppendLiteral(const Value& root, std::string* out) {
+  struct Open {
+    const Value* list;
+    size_t slots;  // items, or twice the entries
+    size_t next;
+  };
+  std::vector<Open> open;
+  auto begin = [&](const Value& value) {
+    if (value.kind() == Kind::kList) {
+      if (value.items().empty()) {
+        *out += "[]";
+        return;
+      }
+      *out += "[";
+      open.push_back(Open{&value, value.items().size(), 0});
+    } else if (value.kind() == Kind::kPropList) {
+      if (value.props().empty()) {
+        *out += "[:]";
+        return;
+      }
+      *out += "[";
+      open.push_back(Open{&value, value.props().size() * 2, 0});
+    } else {
+      AppendScalarLiteral(value, out);
+    }
+  };
+  begin(root);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.slots) {
+      *out += "]";
+      open.pop_back();
+      continue;
+    }
+    const size_t slot = top.next++;
+    const Value& list = *top.list;
+    if (list.kind() == Kind::kList) {
+      if (slot > 0) *out += ", ";
+      begin(list.items()[slot]);  // may grow `open`: `top` is not used after it
+    } else {
+      const auto& entry = list.props()[slot / 2];
+      if (slot % 2 == 0) {
+        if (slot > 0) *out += ", ";
+        begin(entry.first);
+      } else {
+        *out += ": ";
+        begin(entry.second);
+      }
+    }
   }
 }
 
@@ -324,47 +374,71 @@ bool PropNamesEqual(const Value& a, const Value& b) {
 }
 
 bool Equal(const Value& a, const Value& b) {
-  if (a.kind() != b.kind()) return false;
-  switch (a.kind()) {
-    case Kind::kVoid:
-      return true;
-    case Kind::kInteger:
-      return a.integer() == b.integer();
-    case Kind::kSymbol:
-      return a.symbol() == b.symbol();  // interned without regard to case
-    case Kind::kString:
-      return a.text() == b.text();
-    case Kind::kFloat:
-      return a.number() == b.number();
-    case Kind::kList: {
-      const auto& x = a.items();
-      const auto& y = b.items();
-      if (x.size() != y.size()) return false;
-      for (size_t i = 0; i < x.size(); ++i) {
-        if (!Equal(x[i], y[i])) return false;
+  // The pairs still to compare, with a stack of its own rather than the
+  // machine's, so values nested however deep compare.
+  struct Pair {
+    const Value* x;
+    const Value* y;
+    bool propNames;  // two string names compare without regard to case
+  };
+  std::vector<Pair> pending{Pair{&a, &b, false}};
+  while (!pending.empty()) {
+    const Pair pair = pending.back();
+    pending.pop_back();
+    const Value& x = *pair.x;
+    const Value& y = *pair.y;
+    if (pair.propNames && x.kind() == Kind::kString && y.kind() == Kind::kString) {
+      if (!EqualNoCase(x.text(), y.text())) return false;
+      continue;
+    }
+    if (x.kind() != y.kind()) return false;
+    switch (x.kind()) {
+      case Kind::kVoid:
+        break;
+      case Kind::kInteger:
+        if (x.integer() != y.integer()) return false;
+        break;
+      case Kind::kSymbol:
+        if (x.symbol() != y.symbol()) return false;  // interned without regard to case
+        break;
+      case Kind::kString:
+        if (x.text() != y.text()) return false;
+        break;
+      case Kind::kFloat:
+        if (x.number() != y.number()) return false;
+        break;
+      case Kind::kList: {
+        const auto& xs = x.items();
+        const auto& ys = y.items();
+        if (xs.size() != ys.size()) return false;
+        for (size_t i = xs.size(); i-- > 0;) pending.push_back(Pair{&xs[i], &ys[i], false});
+        break;
       }
-      return true;
-    }
-    case Kind::kPropList: {
-      const auto& x = a.props();
-      const auto& y = b.props();
-      if (x.size() != y.size()) return false;
-      for (size_t i = 0; i < x.size(); ++i) {
-        if (!PropNamesEqual(x[i].first, y[i].first) || !Equal(x[i].second, y[i].second)) return false;
+      case Kind::kPropList: {
+        const auto& xs = x.props();
+        const auto& ys = y.props();
+        if (xs.size() != ys.size()) return false;
+        for (size_t i = xs.size(); i-- > 0;) {
+          pending.push_back(Pair{&xs[i].second, &ys[i].second, false});
+          pending.push_back(Pair{&xs[i].first, &ys[i].first, true});
+        }
+        break;
       }
-      return true;
+      case Kind::kRect: {
+        const KemRect& r = x.rect();
+        const KemRect& q = y.rect();
+        if (r.left != q.left || r.top != q.top || r.right != q.right || r.bottom != q.bottom) return false;
+        break;
+      }
+      case Kind::kInstance:
+        if (x.instance() != y.instance()) return false;
+        break;
+      case Kind::kModlet:
+        if (!EqualNoCase(x.text(), y.text())) return false;
+        break;
     }
-    case Kind::kRect: {
-      const KemRect& x = a.rect();
-      const KemRect& y = b.rect();
-      return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-    }
-    case Kind::kInstance:
-      return a.instance() == b.instance();
-    case Kind::kXtra:
-      return EqualNoCase(a.text(), b.text());
   }
-  return false;
+  return true;
 }
 
 std::string FormatGuid(const KemGuid& id) {

@@ -26,11 +26,11 @@ enum class Kind : uint32_t {
   kPropList = 6,
   kRect = 7,
   kInstance = 8,
-  kXtra = 9,
+  kModlet = 9,
 };
 
 // True for the kinds whose data word points to a heap object.
-inline bool IsHeapKind(Kind kind) { return kind >= Kind::kString && kind <= Kind::kXtra; }
+inline bool IsHeapKind(Kind kind) { return kind >= Kind::kString && kind <= Kind::kModlet; }
 
 // What an instance value refers to. The module loader clears `live` when
 // the instance is destroyed, so a value kept by a script outlives it safely.
@@ -67,7 +67,7 @@ class Value {
   static Value NewPropList();
   static Value Rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   static Value Instance(std::shared_ptr<InstanceHandle> handle);
-  static Value Xtra(std::string moduleName);
+  static Value Modlet(std::string moduleName);
 
   Kind kind() const { return kind_; }
   bool IsVoid() const { return kind_ == Kind::kVoid; }
@@ -75,7 +75,7 @@ class Value {
   int32_t integer() const { return static_cast<int32_t>(static_cast<uint32_t>(word_)); }
   KemSymbol symbol() const { return static_cast<KemSymbol>(word_); }
   double number() const;                // a float's value
-  const std::string& text() const;      // a string's text, an xtra's module name
+  const std::string& text() const;      // a string's text, a modlet's module name
   std::vector<Value>& items() const;    // a list's items
   std::vector<std::pair<Value, Value>>& props() const;  // a property list's entries
   const KemRect& rect() const;
@@ -99,6 +99,7 @@ class Value {
   HeapObject* heap() const { return reinterpret_cast<HeapObject*>(word_); }
   void AddRef() const;
   void Drop();
+  static void Free(HeapObject* object);
 
   Kind kind_ = Kind::kVoid;
   uintptr_t word_ = 0;

@@ -37,8 +37,9 @@ struct MixerLineControls {
 };
 
 // Makes the notification target (on Win32 a hidden window of the class
-// "ZXVOLUME", the class registered by the first call in the process) and
-// opens mixer device 0 with it. The handle is given even when no mixer
+// "ZXVOLUME", the class registered while any such window exists: by the
+// first call, and again after the last mixer was closed) and opens mixer
+// device 0 with it. The handle is given even when no mixer
 // could be opened (it then holds only the target, and finds no line); 0
 // only when memory ran out. `onChange` may be null.
 MixerHandle OpenMixer(MixerChangeFunction onChange, void* context);

@@ -54,7 +54,8 @@ enum class ProcessWait {
 ProcessWait WaitProcess(ProcessHandle process, uint32_t timeoutMs, uint32_t* exitCode);
 
 // Ends the process at once (it cannot clean up). Its handles are released
-// by the system.
+// by the system. Fails with error 5 once the process has ended; while the
+// handle is open its process id is not given to another process.
 bool KillProcess(ProcessHandle process, uint32_t exitCode);
 
 // Reads up to `size` bytes the process wrote to its standard output
@@ -62,8 +63,10 @@ bool KillProcess(ProcessHandle process, uint32_t exitCode);
 // output is closed or on failure.
 uint32_t ReadProcessOutput(ProcessHandle process, void* buffer, uint32_t size);
 
-// Closes the handle (0 does nothing); a running process goes on (on POSIX
-// its exit is still collected, so it leaves no zombie).
+// Closes the handle (0 does nothing); a running process goes on, and
+// nothing of the caller's waits for it, so the code that started it may be
+// unloaded at once (POSIX: the process is collected by a waiter process of
+// its own and leaves no zombie).
 void CloseProcess(ProcessHandle process);
 
 // The command line the Windows C runtime splits back into exactly

@@ -1,7 +1,22 @@
-// Message box button sets, shared by both backends.
+// Message boxes: the desktop agent answers when there is one, else the
+// system shows the box; and the button sets both backends share.
 #include "platform/ui.h"
 
+#include "platform/desktop_agent.h"
+#include "platform/ui_system.h"
+
 namespace platform {
+
+int32_t MessageBox(const char* text, const char* caption, uint32_t style) {
+  text = text ? text : "";
+  caption = caption ? caption : "";
+  if (IKemDesktopAgent* agent = DesktopAgent()) {
+    int32_t button = 0;
+    if (agent->MessageBox(text, caption, style, &button) == kKemOk) return button;
+    return MessageBoxDefaultButton(style);
+  }
+  return SystemMessageBox(text, caption, style);
+}
 
 int32_t MessageBoxButtons(uint32_t style, int32_t ids[3]) {
   switch (style & 0x0F) {

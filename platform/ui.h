@@ -1,6 +1,5 @@
-// The person at the machine: message boxes (and, as the Parts need them,
-// dialogs and the open-file dialog), answered by the desktop agent when
-// there is one.
+// The person at the machine: message boxes, answered by the desktop agent
+// when there is one.
 #ifndef PLATFORM_UI_H
 #define PLATFORM_UI_H
 

@@ -1,27 +1,17 @@
-// The clock: the desktop agent's when there is one, else the system's.
-#include "platform/clock.h"
+// The system's clock on POSIX, and sleeping.
+#include "platform/clock_system.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-#include "platform/desktop_agent.h"
+#include "platform/clock.h"
 
 namespace platform {
 
-int64_t CalendarTime() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int64_t seconds = 0;
-    if (agent->CalendarTime(&seconds) == kKemOk) return seconds;
-  }
-  return static_cast<int64_t>(time(nullptr));
-}
+int64_t SystemCalendarTime() { return static_cast<int64_t>(time(nullptr)); }
 
-uint32_t TickCount() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    uint32_t ticks = 0;
-    if (agent->TickCount(&ticks) == kKemOk) return ticks;
-  }
+uint32_t SystemTickCount() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;

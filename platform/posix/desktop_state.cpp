@@ -1,25 +1,12 @@
 // The foreground window and the internet connection attempt on POSIX:
-// there is no desktop, so only a desktop agent can answer.
-#include "platform/desktop_agent.h"
-#include "platform/foreground.h"
-#include "platform/internet.h"
+// there is no desktop, so no other program is in front and no connection
+// can be attempted.
+#include "platform/desktop_state_system.h"
 
 namespace platform {
 
-bool ForegroundBelongsToOtherProcess() {
-  int32_t other = 0;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    if (agent->ForegroundIsOtherProcess(&other) == kKemOk) return other != 0;
-  }
-  return false;
-}
+bool SystemForegroundBelongsToOtherProcess() { return false; }
 
-bool AttemptInternetConnection() {
-  uint32_t result = 1;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    if (agent->AttemptInternetConnection(&result) == kKemOk) return result == 0;
-  }
-  return false;
-}
+bool SystemAttemptInternetConnection() { return false; }
 
 }  // namespace platform

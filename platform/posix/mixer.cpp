@@ -1,106 +1,25 @@
-// The mixer: the desktop agent's when it opens one. POSIX has no system
-// mixer, so without the agent the mixer opens as not ready: it finds no
-// line and every read and write fails.
-#include "platform/mixer.h"
+// The system's mixer on POSIX: there is none, so it opens as not ready: it
+// finds no line and every read and write fails.
+#include "platform/mixer_system.h"
 
 #include <new>
 
-#include "platform/desktop_agent.h"
-
 namespace platform {
-namespace {
 
-// The object behind a MixerHandle.
-struct Mixer {
-  MixerChangeFunction onChange = nullptr;
-  void* context = nullptr;
-  // The agent that opened its mixer for this handle, with the mixer's id.
-  IKemDesktopAgent* agent = nullptr;
-  uint32_t agentMixer = 0;
-};
+struct SystemMixer {};
 
-Mixer* MixerOf(MixerHandle handle) { return reinterpret_cast<Mixer*>(handle); }
+SystemMixer* OpenSystemMixer(MixerChangeFunction, void*) { return new (std::nothrow) SystemMixer; }
 
-void KEM_CALL AgentChanged(void* context) {
-  const Mixer* mixer = static_cast<Mixer*>(context);
-  if (mixer->onChange) mixer->onChange(mixer->context);
-}
+void CloseSystemMixer(SystemMixer* mixer) { delete mixer; }
 
-// The agent's controls are numbered line * 2 + control.
-MixerControl AgentControl(int32_t line, int32_t control) {
-  MixerControl c;
-  c.id = static_cast<uint32_t>(line * 2 + control);
-  c.found = true;
-  return c;
-}
+bool SystemMixerIsOpen(const SystemMixer*) { return false; }
 
-bool FindAgentLine(const Mixer* mixer, int32_t line, MixerLineControls* controls) {
-  int32_t present = 0;
-  if (mixer->agent->MixerHasLine(mixer->agentMixer, line, &present) != kKemOk || !present) return false;
-  controls->volume = AgentControl(line, kKemMixerVolume);
-  controls->mute = AgentControl(line, kKemMixerMute);
-  return true;
-}
+bool FindSystemSpeakerControls(const SystemMixer*, MixerLineControls*) { return false; }
 
-}  // namespace
+bool FindSystemWaveOutControls(const SystemMixer*, MixerLineControls*) { return false; }
 
-MixerHandle OpenMixer(MixerChangeFunction onChange, void* context) {
-  Mixer* mixer = new (std::nothrow) Mixer;
-  if (!mixer) return 0;
-  mixer->onChange = onChange;
-  mixer->context = context;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    uint32_t id = 0;
-    if (agent->OpenMixer(&AgentChanged, mixer, &id) == kKemOk && id != 0) {
-      mixer->agent = agent;
-      mixer->agentMixer = id;
-    }
-  }
-  return reinterpret_cast<MixerHandle>(mixer);
-}
+bool GetSystemMixerValue(const SystemMixer*, const MixerControl&, uint32_t*) { return false; }
 
-void CloseMixer(MixerHandle handle) {
-  Mixer* mixer = MixerOf(handle);
-  if (!mixer) return;
-  if (mixer->agent) mixer->agent->CloseMixer(mixer->agentMixer);
-  delete mixer;
-}
-
-bool MixerIsOpen(MixerHandle handle) {
-  const Mixer* mixer = MixerOf(handle);
-  return mixer && mixer->agent;
-}
-
-bool FindSpeakerControls(MixerHandle handle, MixerLineControls* controls) {
-  *controls = MixerLineControls();
-  const Mixer* mixer = MixerOf(handle);
-  return mixer && mixer->agent && FindAgentLine(mixer, kKemMixerSpeaker, controls);
-}
-
-bool FindWaveOutControls(MixerHandle handle, MixerLineControls* controls) {
-  *controls = MixerLineControls();
-  const Mixer* mixer = MixerOf(handle);
-  return mixer && mixer->agent && FindAgentLine(mixer, kKemMixerWaveOut, controls);
-}
-
-bool GetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t* value) {
-  *value = 0;
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer || !mixer->agent || !control.found) return false;
-  uint32_t v = 0;
-  if (mixer->agent->GetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
-                                    static_cast<int32_t>(control.id % 2), &v) != kKemOk) {
-    return false;
-  }
-  *value = v;
-  return true;
-}
-
-bool SetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t value) {
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer || !mixer->agent || !control.found) return false;
-  return mixer->agent->SetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
-                                       static_cast<int32_t>(control.id % 2), value) == kKemOk;
-}
+bool SetSystemMixerValue(const SystemMixer*, const MixerControl&, uint32_t) { return false; }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/posix/posix_internal.h"
 
@@ -176,6 +177,18 @@ class RootLock {
   bool locked() const { return fd_ >= 0; }
   std::atomic<uint64_t>* removals() const { return removals_; }
 
+  // Closes the lock file (under the process's table mutex). The counter
+  // page is unmapped only when no entry is left to read it.
+  static void Close(bool unmap) {
+    State& state = TheState();
+    if (state.fd < 0) return;
+    if (unmap) munmap(state.removals, kPageSize);
+    close(state.fd);
+    state.fd = -1;
+    state.removals = nullptr;
+    state.dir.clear();
+  }
+
  private:
   struct State {
     std::string dir;
@@ -183,8 +196,8 @@ class RootLock {
     std::atomic<uint64_t>* removals = nullptr;
   };
   static State& TheState() {
-    static State state;
-    return state;
+    static State* state = new State;  // never destroyed: the library's end still reads it
+    return *state;
   }
   static bool OpenState(State* state, const std::string& dir) {
     if (!MakeNativeFolders(dir)) return false;
@@ -223,8 +236,10 @@ struct Table {
   uint64_t clock = 0;
 };
 
+Table* gTable = nullptr;
+
 Table& TheTable() {
-  static Table* table = new Table;  // never destroyed: views may outlive static destruction
+  static Table* table = gTable = new Table;  // never destroyed: views may outlive static destruction
   return *table;
 }
 
@@ -461,6 +476,24 @@ bool OpenSlow(Table& table, const RootLock& lock, const std::string& path, const
   *out = entry;
   return true;
 }
+
+// What ends with the library (a module unloaded, a program ending): the
+// entries kept only for reuse and the root lock's file. What is still in
+// use stays: a view may still be read, and a mutex a thread owns is in
+// that thread's robust list.
+struct ObjectsEnd {
+  ~ObjectsEnd() {
+    if (gTable == nullptr) return;
+    Table& table = *gTable;
+    std::lock_guard<std::mutex> guard(table.mutex);
+    std::vector<ObjectEntry*> idle;
+    for (auto& item : table.byPath) {
+      if (item.second->handles == 0) idle.push_back(item.second);
+    }
+    for (ObjectEntry* entry : idle) Forget(table, entry);
+    RootLock::Close(table.byPath.empty());
+  }
+} gObjectsEnd;
 
 }  // namespace
 

@@ -113,8 +113,10 @@ class Registry {
       return Fail(kErrRegistryIoFailed);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // A database already set up is only read: a new connection takes no
+    // write lock either.
     if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
-        !Exec(db, "BEGIN IMMEDIATE") || !Exec(db, kSchema) || !Exec(db, "COMMIT")) {
+        (!HasHiveRoots(db) && (!Exec(db, "BEGIN IMMEDIATE") || !Exec(db, kSchema) || !Exec(db, "COMMIT")))) {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }
@@ -131,6 +133,23 @@ class Registry {
   }
 
   sqlite3* db() const { return db_; }
+
+  // Closes the connection; the next operation opens a new one. Handles
+  // are forgotten with it. A copy made by fork() leaves the connection to
+  // the process that opened it.
+  void Disconnect() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ && pid_ == getpid()) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    handles_.clear();
+  }
+
+  // Whether the database holds the keys table with the two hive roots.
+  static bool HasHiveRoots(sqlite3* db) {
+    Statement s(db, "SELECT count(*) FROM keys WHERE id IN (1, 2)");
+    return s.ok() && s.Step() == SQLITE_ROW && s.Int(0) == 2;
+  }
 
   // Runs a statement without results, waiting out another process's lock.
   static bool Exec(sqlite3* db, const char* sql) {
@@ -182,10 +201,22 @@ class Registry {
   RegHandle next_ = 0x1000;
 };
 
+Registry* gRegistry = nullptr;
+
+// Never destroyed, so that a use after the library's end still finds it.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // lives until the process ends
+  static Registry* registry = gRegistry = new Registry;
   return *registry;
 }
+
+// The connection ends with the library that opened it: this destructor
+// runs when a module is unloaded (and when a program ends), so a host that
+// loads and unloads a module keeps no connection of it.
+struct ConnectionEnd {
+  ~ConnectionEnd() {
+    if (gRegistry) gRegistry->Disconnect();
+  }
+} gConnectionEnd;
 
 // One operation: the lock, the connection and a transaction that commits
 // when the operation says so and rolls back otherwise.
@@ -298,11 +329,24 @@ bool OpenOrCreate(RegHandle parent, const char* path, bool create, RegHandle* ou
   *out = 0;
   std::vector<std::string> names;
   if (!SplitKeyPath(path, &names)) return false;
-  Operation op(create && !names.empty());
+  {
+    // As on Windows, opening a key that is there only reads: no write lock,
+    // so a writer in another process holds up nobody who opens keys.
+    Operation read(false);
+    int64_t id = 0;
+    if (!read.ok() || !read.Key(parent, &id)) return false;
+    if (read.Walk(id, names, false, &id)) {
+      *out = read.registry().NewHandle(id);
+      return true;
+    }
+    if (!create || GetLastErrorValue() != kErrFileNotFound) return false;
+  }
+  // Some key on the path must be made (unless another process has made it
+  // meanwhile, which the walk finds).
+  Operation write(true);
   int64_t id = 0;
-  if (!op.ok() || !op.Key(parent, &id) || !op.Walk(id, names, create, &id)) return false;
-  if (create && !names.empty() && !op.Commit()) return false;
-  *out = op.registry().NewHandle(id);
+  if (!write.ok() || !write.Key(parent, &id) || !write.Walk(id, names, true, &id) || !write.Commit()) return false;
+  *out = write.registry().NewHandle(id);
   return true;
 }
 

@@ -1,67 +1,21 @@
-// Screen geometry: the desktop agent's when it answers; otherwise one
-// 1024 x 768 monitor at the origin, whose work area is the whole screen,
-// and no application bar.
-#include "platform/screen.h"
-
-#include "platform/desktop_agent.h"
+// The system's screen on POSIX: one 1024 x 768 monitor at the origin,
+// whose work area is the whole screen, and no application bar.
+#include "platform/screen_system.h"
 
 namespace platform {
 namespace {
 
 const ScreenRect kScreen = {0, 0, 1024, 768};
 
-ScreenRect FromKem(const KemRect& r) {
-  ScreenRect s;
-  s.left = r.left;
-  s.top = r.top;
-  s.right = r.right;
-  s.bottom = r.bottom;
-  return s;
-}
-
-// The agent's monitor count: -1 when it simulates a system without monitor
-// enumeration. False when there is no agent or it does not answer.
-bool AgentMonitorCount(int32_t* count) {
-  IKemDesktopAgent* agent = DesktopAgent();
-  return agent && agent->GetMonitorCount(count) == kKemOk;
-}
-
 }  // namespace
 
-ScreenRect WorkArea() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    KemRect area{};
-    if (agent->GetWorkArea(&area) == kKemOk) return FromKem(area);
-  }
-  return kScreen;
-}
+ScreenRect SystemWorkArea() { return kScreen; }
 
-bool AutoHideBarOn(ScreenEdge edge) {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int32_t present = 0;
-    if (agent->GetAutoHideBar(static_cast<int32_t>(edge), &present) == kKemOk) return present != 0;
-  }
-  return false;
-}
+bool SystemAutoHideBarOn(ScreenEdge) { return false; }
 
-bool CanEnumerateMonitors() {
-  int32_t count = 0;
-  if (AgentMonitorCount(&count)) return count >= 0;
-  return true;
-}
+bool SystemCanEnumerateMonitors() { return true; }
 
-int32_t EnumerateMonitors(ScreenRect* bounds, int32_t capacity) {
-  int32_t count = 0;
-  if (AgentMonitorCount(&count)) {
-    IKemDesktopAgent* agent = DesktopAgent();
-    int32_t filled = 0;
-    for (int32_t i = 0; i < count && filled < capacity; ++i) {
-      KemRect r{};
-      if (agent->GetMonitorBounds(i, &r) != kKemOk) break;
-      bounds[filled++] = FromKem(r);
-    }
-    return filled;
-  }
+int32_t SystemEnumerateMonitors(ScreenRect* bounds, int32_t capacity) {
   if (capacity < 1) return 0;
   bounds[0] = kScreen;
   return 1;

@@ -1,7 +1,7 @@
-// Message boxes without a desktop: the box goes to standard error and the
-// default button answers, unless standard input is a terminal, where the
-// person is asked.
-#include "platform/ui.h"
+// The system's message box on POSIX, where there is no desktop: the box
+// goes to standard error and the default button answers, unless standard
+// input is a terminal, where the person is asked.
+#include "platform/ui_system.h"
 
 #include <unistd.h>
 
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/desktop_agent.h"
 #include "platform/posix/posix_internal.h"
+#include "platform/ui.h"
 
 namespace platform {
 namespace {
@@ -60,20 +60,14 @@ int32_t ButtonOf(const std::string& answer, const int32_t* ids, int32_t count) {
 
 }  // namespace
 
-int32_t MessageBox(const char* text, const char* caption, uint32_t style) {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int32_t button = 0;
-    if (agent->MessageBox(text ? text : "", caption ? caption : "", style, &button) == kKemOk) return button;
-    return MessageBoxDefaultButton(style);
-  }
-
+int32_t SystemMessageBox(const char* text, const char* caption, uint32_t style) {
   int32_t ids[3] = {0, 0, 0};
   const int32_t count = MessageBoxButtons(style, ids);
   const int32_t answer = MessageBoxDefaultButton(style);
   std::string buttons;
   for (int32_t i = 0; i < count; ++i) buttons += (i ? "/" : "") + std::string(Label(ids[i]));
-  std::fprintf(stderr, "[%s] %s (%s)\n", posix::Cp1252ToUtf8(caption ? caption : "").c_str(),
-               posix::Cp1252ToUtf8(text ? text : "").c_str(), buttons.c_str());
+  std::fprintf(stderr, "[%s] %s (%s)\n", posix::Cp1252ToUtf8(caption).c_str(), posix::Cp1252ToUtf8(text).c_str(),
+               buttons.c_str());
   if (!isatty(STDIN_FILENO)) return answer;
 
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -1,16 +1,12 @@
-// The clock: the desktop agent's when there is one, else the system's.
-#include "platform/clock.h"
+// The system's clock on Win32, and sleeping.
+#include "platform/clock_system.h"
 
-#include "platform/desktop_agent.h"
+#include "platform/clock.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
-int64_t CalendarTime() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int64_t seconds = 0;
-    if (agent->CalendarTime(&seconds) == kKemOk) return seconds;
-  }
+int64_t SystemCalendarTime() {
   // From the system time in 100 ns units since 1601, whatever width the C
   // runtime's time_t has.
   FILETIME now;
@@ -19,13 +15,7 @@ int64_t CalendarTime() {
   return static_cast<int64_t>(units / 10000000u) - 11644473600LL;
 }
 
-uint32_t TickCount() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    uint32_t ticks = 0;
-    if (agent->TickCount(&ticks) == kKemOk) return ticks;
-  }
-  return ::GetTickCount();
-}
+uint32_t SystemTickCount() { return ::GetTickCount(); }
 
 void SleepMilliseconds(uint32_t ms) { ::Sleep(ms); }
 

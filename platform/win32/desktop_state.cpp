@@ -1,17 +1,11 @@
-// The foreground window and the internet connection attempt on Win32,
-// unless a desktop agent answers.
-#include "platform/desktop_agent.h"
-#include "platform/foreground.h"
-#include "platform/internet.h"
+// The foreground window and the internet connection attempt on Win32.
+#include "platform/desktop_state_system.h"
+
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
-bool ForegroundBelongsToOtherProcess() {
-  int32_t other = 0;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    if (agent->ForegroundIsOtherProcess(&other) == kKemOk) return other != 0;
-  }
+bool SystemForegroundBelongsToOtherProcess() {
   HWND window = ::GetForegroundWindow();
   if (!window) return false;
   DWORD process = 0;
@@ -19,11 +13,7 @@ bool ForegroundBelongsToOtherProcess() {
   return process != 0 && process != ::GetCurrentProcessId();
 }
 
-bool AttemptInternetConnection() {
-  uint32_t result = 1;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    if (agent->AttemptInternetConnection(&result) == kKemOk) return result == 0;
-  }
+bool SystemAttemptInternetConnection() {
   // The internet library is loaded only for the attempt.
   HMODULE wininet = ::LoadLibraryA("wininet.dll");
   if (!wininet) return false;

@@ -1,64 +1,31 @@
-// The mixer: the desktop agent's when it opens one, else mixer device 0 of
-// the system, opened with a hidden window of the class "ZXVOLUME" as its
-// notification target. The window turns the mixer's control-change message
-// into the handle's change function.
-#include "platform/mixer.h"
+// The system's mixer: mixer device 0, opened with a hidden window of the
+// class "ZXVOLUME" as its notification target. The window turns the
+// mixer's control-change message into the change function.
+#include "platform/mixer_system.h"
 
 #include <new>
 
-#include "platform/desktop_agent.h"
 #include "platform/win32/win32_api.h"
 
 #include <mmsystem.h>
 
 namespace platform {
+
+struct SystemMixer {
+  MixerChangeFunction onChange = nullptr;
+  void* context = nullptr;
+  HWND window = nullptr;
+  HMIXER mixer = nullptr;
+};
+
 namespace {
 
 constexpr char kWindowClass[] = "ZXVOLUME";
 constexpr UINT kControlChangeMessage = 0x3D1;  // MM_MIXM_CONTROL_CHANGE
 
-// The object behind a MixerHandle.
-struct Mixer {
-  MixerChangeFunction onChange = nullptr;
-  void* context = nullptr;
-  // The agent that opened its mixer for this handle, with the mixer's id.
-  IKemDesktopAgent* agent = nullptr;
-  uint32_t agentMixer = 0;
-  // The system's mixer and its notification window.
-  HWND window = nullptr;
-  HMIXER mixer = nullptr;
-};
-
-Mixer* MixerOf(MixerHandle handle) { return reinterpret_cast<Mixer*>(handle); }
-
-// --- The agent's mixer ---
-
-void KEM_CALL AgentChanged(void* context) {
-  const Mixer* mixer = static_cast<Mixer*>(context);
-  if (mixer->onChange) mixer->onChange(mixer->context);
-}
-
-// The agent's controls are numbered line * 2 + control.
-MixerControl AgentControl(int32_t line, int32_t control) {
-  MixerControl c;
-  c.id = static_cast<uint32_t>(line * 2 + control);
-  c.found = true;
-  return c;
-}
-
-bool FindAgentLine(const Mixer* mixer, int32_t line, MixerLineControls* controls) {
-  int32_t present = 0;
-  if (mixer->agent->MixerHasLine(mixer->agentMixer, line, &present) != kKemOk || !present) return false;
-  controls->volume = AgentControl(line, kKemMixerVolume);
-  controls->mute = AgentControl(line, kKemMixerMute);
-  return true;
-}
-
-// --- The system's mixer ---
-
 LRESULT CALLBACK VolumeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kControlChangeMessage) {
-    const auto* mixer = reinterpret_cast<const Mixer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    const auto* mixer = reinterpret_cast<const SystemMixer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     if (mixer && mixer->onChange) mixer->onChange(mixer->context);
     return 0;
   }
@@ -72,12 +39,17 @@ HINSTANCE ThisModule() {
   return module;
 }
 
-// Registers the window class on the first call in the process. A class
-// left registered by an earlier load of this module at the same address is
-// the same class.
+// The window class lives while a window of it does: the first open
+// registers it and the last close unregisters it, so that no window
+// procedure of this module stays registered once the module is unloaded
+// (Windows does not unregister a library's classes for it). A class left
+// registered by an earlier load at the same address is the same class.
+int gClassUsers = 0;
+bool gClassRegistered = false;
+
 void RegisterWindowClass(HINSTANCE instance) {
-  static bool registered = false;
-  if (registered) return;
+  ++gClassUsers;
+  if (gClassRegistered) return;
   WNDCLASSA windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = &VolumeWindowProc;
@@ -85,10 +57,16 @@ void RegisterWindowClass(HINSTANCE instance) {
   windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOWFRAME + 1));
   windowClass.lpszClassName = kWindowClass;
-  registered = ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  gClassRegistered = ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-void OpenSystemMixer(Mixer* mixer) {
+void UnregisterWindowClass() {
+  if (gClassUsers == 0 || --gClassUsers > 0 || !gClassRegistered) return;
+  ::UnregisterClassA(kWindowClass, ThisModule());
+  gClassRegistered = false;
+}
+
+void OpenDevice(SystemMixer* mixer) {
   HINSTANCE instance = ThisModule();
   RegisterWindowClass(instance);
   mixer->window = ::CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
@@ -100,10 +78,10 @@ void OpenSystemMixer(Mixer* mixer) {
   }
 }
 
-HMIXEROBJ MixerObject(const Mixer* mixer) { return reinterpret_cast<HMIXEROBJ>(mixer->mixer); }
+HMIXEROBJ MixerObject(const SystemMixer* mixer) { return reinterpret_cast<HMIXEROBJ>(mixer->mixer); }
 
 // The first destination line of component type speakers.
-bool FindSpeakerLine(const Mixer* mixer, MIXERLINEA* line) {
+bool FindSpeakerLine(const SystemMixer* mixer, MIXERLINEA* line) {
   MIXERCAPSA caps{};
   if (::mixerGetDevCapsA(reinterpret_cast<UINT_PTR>(mixer->mixer), &caps, sizeof caps) != MMSYSERR_NOERROR) {
     return false;
@@ -125,7 +103,7 @@ bool FindSpeakerLine(const Mixer* mixer, MIXERLINEA* line) {
 }
 
 // The line's one control of that type.
-MixerControl FindControl(const Mixer* mixer, DWORD lineId, DWORD type) {
+MixerControl FindControl(const SystemMixer* mixer, DWORD lineId, DWORD type) {
   MIXERCONTROLA control{};
   control.cbStruct = sizeof control;
   MIXERLINECONTROLSA query{};
@@ -144,7 +122,7 @@ MixerControl FindControl(const Mixer* mixer, DWORD lineId, DWORD type) {
   return found;
 }
 
-void FindLineControls(const Mixer* mixer, DWORD lineId, MixerLineControls* controls) {
+void FindLineControls(const SystemMixer* mixer, DWORD lineId, MixerLineControls* controls) {
   controls->volume = FindControl(mixer, lineId, MIXERCONTROL_CONTROLTYPE_VOLUME);
   controls->mute = FindControl(mixer, lineId, MIXERCONTROL_CONTROLTYPE_MUTE);
 }
@@ -163,57 +141,33 @@ MIXERCONTROLDETAILS OneChannel(const MixerControl& control, DWORD* value) {
 
 }  // namespace
 
-MixerHandle OpenMixer(MixerChangeFunction onChange, void* context) {
-  Mixer* mixer = new (std::nothrow) Mixer;
-  if (!mixer) return 0;
+SystemMixer* OpenSystemMixer(MixerChangeFunction onChange, void* context) {
+  SystemMixer* mixer = new (std::nothrow) SystemMixer;
+  if (!mixer) return nullptr;
   mixer->onChange = onChange;
   mixer->context = context;
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    uint32_t id = 0;
-    const KemResult opened = agent->OpenMixer(&AgentChanged, mixer, &id);
-    if (opened == kKemOk) {
-      // The agent answers for the mixer, with one or with none.
-      if (id != 0) {
-        mixer->agent = agent;
-        mixer->agentMixer = id;
-      }
-      return reinterpret_cast<MixerHandle>(mixer);
-    }
-  }
-  OpenSystemMixer(mixer);
-  return reinterpret_cast<MixerHandle>(mixer);
+  OpenDevice(mixer);
+  return mixer;
 }
 
-void CloseMixer(MixerHandle handle) {
-  Mixer* mixer = MixerOf(handle);
+void CloseSystemMixer(SystemMixer* mixer) {
   if (!mixer) return;
-  if (mixer->agent) mixer->agent->CloseMixer(mixer->agentMixer);
   if (mixer->mixer) ::mixerClose(mixer->mixer);
   if (mixer->window) ::DestroyWindow(mixer->window);
+  UnregisterWindowClass();
   delete mixer;
 }
 
-bool MixerIsOpen(MixerHandle handle) {
-  const Mixer* mixer = MixerOf(handle);
-  return mixer && (mixer->agent || mixer->mixer);
-}
+bool SystemMixerIsOpen(const SystemMixer* mixer) { return mixer->mixer != nullptr; }
 
-bool FindSpeakerControls(MixerHandle handle, MixerLineControls* controls) {
-  *controls = MixerLineControls();
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer) return false;
-  if (mixer->agent) return FindAgentLine(mixer, kKemMixerSpeaker, controls);
+bool FindSystemSpeakerControls(const SystemMixer* mixer, MixerLineControls* controls) {
   MIXERLINEA speaker{};
   if (!mixer->mixer || !FindSpeakerLine(mixer, &speaker)) return false;
   FindLineControls(mixer, speaker.dwLineID, controls);
   return true;
 }
 
-bool FindWaveOutControls(MixerHandle handle, MixerLineControls* controls) {
-  *controls = MixerLineControls();
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer) return false;
-  if (mixer->agent) return FindAgentLine(mixer, kKemMixerWaveOut, controls);
+bool FindSystemWaveOutControls(const SystemMixer* mixer, MixerLineControls* controls) {
   MIXERLINEA speaker{};
   if (!mixer->mixer || !FindSpeakerLine(mixer, &speaker)) return false;
   bool found = false;
@@ -235,19 +189,7 @@ bool FindWaveOutControls(MixerHandle handle, MixerLineControls* controls) {
   return found;
 }
 
-bool GetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t* value) {
-  *value = 0;
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer || !control.found) return false;
-  if (mixer->agent) {
-    uint32_t v = 0;
-    if (mixer->agent->GetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
-                                      static_cast<int32_t>(control.id % 2), &v) != kKemOk) {
-      return false;
-    }
-    *value = v;
-    return true;
-  }
+bool GetSystemMixerValue(const SystemMixer* mixer, const MixerControl& control, uint32_t* value) {
   if (!mixer->mixer) return false;
   DWORD v = 0;
   MIXERCONTROLDETAILS details = OneChannel(control, &v);
@@ -259,13 +201,7 @@ bool GetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t* va
   return true;
 }
 
-bool SetMixerValue(MixerHandle handle, const MixerControl& control, uint32_t value) {
-  const Mixer* mixer = MixerOf(handle);
-  if (!mixer || !control.found) return false;
-  if (mixer->agent) {
-    return mixer->agent->SetMixerControl(mixer->agentMixer, static_cast<int32_t>(control.id / 2),
-                                         static_cast<int32_t>(control.id % 2), value) == kKemOk;
-  }
+bool SetSystemMixerValue(const SystemMixer* mixer, const MixerControl& control, uint32_t value) {
   if (!mixer->mixer) return false;
   DWORD v = value;
   MIXERCONTROLDETAILS details = OneChannel(control, &v);

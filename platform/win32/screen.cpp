@@ -1,25 +1,14 @@
-// Screen geometry: the desktop agent's when it answers, else the system's:
-// the work area from SystemParametersInfo, the shell's auto-hide bars and
-// the monitors through EnumDisplayMonitors, looked up by name because
-// older systems lack it.
-#include "platform/screen.h"
+// The system's screen geometry: the work area from SystemParametersInfo,
+// the shell's auto-hide bars and the monitors through EnumDisplayMonitors,
+// looked up by name because older systems lack it.
+#include "platform/screen_system.h"
 
-#include "platform/desktop_agent.h"
 #include "platform/win32/win32_api.h"
 
 #include <shellapi.h>
 
 namespace platform {
 namespace {
-
-ScreenRect FromKem(const KemRect& r) {
-  ScreenRect s;
-  s.left = r.left;
-  s.top = r.top;
-  s.right = r.right;
-  s.bottom = r.bottom;
-  return s;
-}
 
 ScreenRect FromRect(const RECT& r) {
   ScreenRect s;
@@ -30,16 +19,11 @@ ScreenRect FromRect(const RECT& r) {
   return s;
 }
 
-bool AgentMonitorCount(int32_t* count) {
-  IKemDesktopAgent* agent = DesktopAgent();
-  return agent && agent->GetMonitorCount(count) == kKemOk;
-}
-
 using EnumMonitorsFunction = BOOL(WINAPI*)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
 
 // The system's monitor enumeration, looked up once in the user32.dll that
 // every Windows program has loaded; null on systems without it.
-EnumMonitorsFunction SystemEnumMonitors() {
+EnumMonitorsFunction MonitorEnumeration() {
   static bool lookedUp = false;
   static EnumMonitorsFunction function = nullptr;
   if (!lookedUp) {
@@ -66,21 +50,13 @@ BOOL CALLBACK StoreMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
 
 }  // namespace
 
-ScreenRect WorkArea() {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    KemRect area{};
-    if (agent->GetWorkArea(&area) == kKemOk) return FromKem(area);
-  }
+ScreenRect SystemWorkArea() {
   RECT area{};
   if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return ScreenRect();
   return FromRect(area);
 }
 
-bool AutoHideBarOn(ScreenEdge edge) {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int32_t present = 0;
-    if (agent->GetAutoHideBar(static_cast<int32_t>(edge), &present) == kKemOk) return present != 0;
-  }
+bool SystemAutoHideBarOn(ScreenEdge edge) {
   // ScreenEdge numbers the edges as ABE_LEFT, ABE_TOP, ABE_RIGHT, ABE_BOTTOM.
   APPBARDATA bar{};
   bar.cbSize = sizeof bar;
@@ -88,25 +64,10 @@ bool AutoHideBarOn(ScreenEdge edge) {
   return ::SHAppBarMessage(ABM_GETAUTOHIDEBAR, &bar) != 0;
 }
 
-bool CanEnumerateMonitors() {
-  int32_t count = 0;
-  if (AgentMonitorCount(&count)) return count >= 0;
-  return SystemEnumMonitors() != nullptr;
-}
+bool SystemCanEnumerateMonitors() { return MonitorEnumeration() != nullptr; }
 
-int32_t EnumerateMonitors(ScreenRect* bounds, int32_t capacity) {
-  int32_t count = 0;
-  if (AgentMonitorCount(&count)) {
-    IKemDesktopAgent* agent = DesktopAgent();
-    int32_t filled = 0;
-    for (int32_t i = 0; i < count && filled < capacity; ++i) {
-      KemRect r{};
-      if (agent->GetMonitorBounds(i, &r) != kKemOk) break;
-      bounds[filled++] = FromKem(r);
-    }
-    return filled;
-  }
-  EnumMonitorsFunction enumerate = SystemEnumMonitors();
+int32_t SystemEnumerateMonitors(ScreenRect* bounds, int32_t capacity) {
+  EnumMonitorsFunction enumerate = MonitorEnumeration();
   if (!enumerate || capacity < 1) return 0;
   MonitorArray array{bounds, capacity, 0};
   enumerate(nullptr, nullptr, &StoreMonitor, reinterpret_cast<LPARAM>(&array));

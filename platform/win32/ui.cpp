@@ -1,18 +1,13 @@
-// Message boxes: the desktop agent's when there is one, else the system's.
-#include "platform/ui.h"
+// The system's message box on Win32.
+#include "platform/ui_system.h"
 
-#include "platform/desktop_agent.h"
+#include "platform/ui.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
-int32_t MessageBox(const char* text, const char* caption, uint32_t style) {
-  if (IKemDesktopAgent* agent = DesktopAgent()) {
-    int32_t button = 0;
-    if (agent->MessageBox(text ? text : "", caption ? caption : "", style, &button) == kKemOk) return button;
-    return MessageBoxDefaultButton(style);
-  }
-  const int answer = ::MessageBoxA(nullptr, text ? text : "", caption ? caption : "", style);
+int32_t SystemMessageBox(const char* text, const char* caption, uint32_t style) {
+  const int answer = ::MessageBoxA(nullptr, text, caption, style);
   // A box that could not be shown (no desktop) answers with its default.
   return answer != 0 ? answer : MessageBoxDefaultButton(style);
 }

@@ -89,6 +89,35 @@ TEST_F(PosixRegistryTest, ARemovedDatabaseStartsAfresh) {
   ASSERT_TRUE(platform::CreateFolder(folder_.c_str()));
 }
 
+TEST_F(PosixRegistryTest, OpeningAnExistingKeyTakesNoWriteLock) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "there\\below", &key));
+  platform::RegCloseKey(key);
+  // Another connection holds the write lock: a call that wanted it would
+  // wait out the busy timeout and fail.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (const char* path : {"there", "THERE\\Below", ""}) {
+    EXPECT_TRUE(platform::RegCreateKey(key_, path, &key)) << path;
+    platform::RegCloseKey(key);
+    EXPECT_TRUE(platform::RegOpenKey(key_, path, &key)) << path;
+    platform::RegCloseKey(key);
+  }
+  // A new connection to the database (after a visit to another root)
+  // only reads too.
+  const std::string other = platform::MakeFreshRoot();
+  ASSERT_TRUE(platform::UseRoot(other));
+  EXPECT_FALSE(platform::RegOpenKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key));
+  ASSERT_TRUE(platform::UseRoot(root_));
+  platform::RemoveNativeTree(other);
+  EXPECT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, (keyPath_ + "\\there").c_str(), &key));
+  platform::RegCloseKey(key);
+  EXPECT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+}
+
 // Writes `count` keys "writer<id>\k<i>", each with its number as value;
 // gives the number of failed calls.
 int WriteKeys(const std::string& base, int id, int count) {

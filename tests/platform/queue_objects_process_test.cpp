@@ -49,6 +49,8 @@ std::string Unhex(const std::string& hex) {
 //   args:<hex>...                 checks that its arguments after the
 //                                 test's own flags are the hex ones
 //   print:<text>                  writes the text to standard output
+//   mark-later:<ms>:<path>        sleeps that long, then makes the file
+//                                 <path> (Windows path)
 //   churn:<prefix>:<flag>         creates, takes, maps, opens and closes
 //                                 <prefix>m and <prefix>s without end,
 //                                 saying ready after the first round
@@ -107,6 +109,11 @@ TEST(QueueObjectsChild, DISABLED_Run) {
       platform::CloseNamedMutex(mutex);
       if (round == 0) queuetest::ReadyFlag::Set(f[2]);
     }
+  } else if (f[0] == "mark-later") {
+    platform::SleepMilliseconds(static_cast<uint32_t>(std::atoi(f[1].c_str())));
+    std::FILE* mark = platform::OpenFile(f[2].c_str(), "wb");
+    ASSERT_NE(mark, nullptr);
+    std::fclose(mark);
   } else if (f[0] == "print") {
     std::fputs(f[1].c_str(), stdout);
     std::fflush(stdout);

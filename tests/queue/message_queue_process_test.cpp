@@ -44,8 +44,9 @@ uint32_t Get32(const unsigned char* p) {
 //                               three messages, says ready, lingers
 //   own-queue:<queue>:<flag>    owns the queue, says ready, lingers
 //   hold-lock:<queue>:<flag>    takes the queue's mutex, says ready, lingers
-//   post:<queue>:<id>:<results> posts kPostsEach texts "p<id> <seq>" and
-//                               records the answers in the results mapping
+//   post:<queue>:<id>:<results> once the mapping <results>go exists, posts
+//                               kPostsEach texts "p<id> <seq>" and records
+//                               the answers in the results mapping
 TEST(MessageQueueChild, DISABLED_Run) {
   const std::string role = queuetest::ChildRole();
   ASSERT_FALSE(role.empty());
@@ -88,6 +89,13 @@ TEST(MessageQueueChild, DISABLED_Run) {
     auto* results = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, kPosters * kResultBytes));
     ASSERT_NE(results, nullptr);
     unsigned char* mine = results + id * kResultBytes;
+    // The posters begin together, however far apart they were started.
+    platform::SharedMemoryHandle go = 0;
+    for (uint32_t waited = 0; !platform::OpenSharedMemory((f[3] + "go").c_str(), &go); ++waited) {
+      ASSERT_LT(waited, queuetest::kChildPatienceMs) << "the owner never said go";
+      platform::SleepMilliseconds(1);
+    }
+    platform::CloseSharedMemory(go);
     uint32_t trues = 0;
     uint32_t falses = 0;
     for (uint32_t seq = 0; seq < kPostsEach; ++seq) {
@@ -196,6 +204,8 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
     posters[id] = queuetest::StartChild(kChildTest, "post:" + name + ":" + std::to_string(id) + ":" + resultsName);
     ASSERT_NE(posters[id], 0u);
   }
+  platform::SharedMemoryHandle go = 0;
+  ASSERT_TRUE(platform::CreateSharedMemory((resultsName + "go").c_str(), 4, &go));
   std::vector<std::vector<uint8_t>> received(kPosters, std::vector<uint8_t>(kPostsEach, 0));
   std::vector<int64_t> last(kPosters, -1);
   uint32_t exitCodes[kPosters];
@@ -263,6 +273,7 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
   RecordProperty("accepted", static_cast<int>(totalTrues));
   platform::UnmapSharedMemory(results);
   platform::CloseSharedMemory(resultsMapping);
+  platform::CloseSharedMemory(go);
 }
 
 }  // namespace

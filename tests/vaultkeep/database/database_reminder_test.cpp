@@ -28,9 +28,9 @@ TEST_F(DatabaseReminder, TheProgramInTheMachineFolderStartsWithGo) {
   std::string folder = platform::ExecutableFolder();
   const char separator = folder.empty() ? '/' : folder.back();
   const std::string program = folder + ".." + separator + "modules" + separator + "ZxReminder.exe";
-  if (!platform::InstallCompanion(program, At("ZxReminder.exe").c_str())) {
-    GTEST_SKIP() << "no reference reminder program at " << program;
-  }
+  // The build makes it: a missing one is a failure, not a reason to skip.
+  ASSERT_TRUE(platform::InstallCompanion(program, At("ZxReminder.exe").c_str()))
+      << "no reference reminder program at " << program;
   ASSERT_TRUE(StartReminder());
   // It writes "ZxReminder.txt" beside itself as it starts.
   std::string record;

@@ -1,7 +1,12 @@
-// The system's mixer and screen, without a desktop agent. The test machine
-// runs the win32 suite with no sound device: the real mixer code then opens
-// nothing and the volume control is not ready (reads 0, writes refused).
+// The system's mixer and screen, without a desktop agent. The mixer tests
+// need a machine without a sound mixer device (the win32 suite runs under
+// Wine without one): the real mixer code then opens nothing and the volume
+// control is not ready (reads 0, writes refused). Where the machine has a
+// device they skip, saying so.
 #include "vaultkeep/desktop/volume_control.h"
+
+#include <windows.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +17,15 @@ namespace {
 
 using vk::TVolumeControl;
 
-TEST(Win32VolumeControl, WithoutASoundDeviceTheMixerIsNotReady) {
+class Win32MixerWithoutDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const UINT devices = ::mixerGetNumDevs();
+    if (devices != 0) GTEST_SKIP() << "needs a machine without a sound mixer device; this one has " << devices;
+  }
+};
+
+TEST_F(Win32MixerWithoutDevice, TheVolumeControlIsNotReady) {
   ASSERT_EQ(platform::DesktopAgent(), nullptr);
   TVolumeControl volume;
   EXPECT_FALSE(volume.IsReady());
@@ -25,7 +38,7 @@ TEST(Win32VolumeControl, WithoutASoundDeviceTheMixerIsNotReady) {
   volume.PrepareVolume();  // nothing reads as muted, so no box is shown
 }
 
-TEST(Win32VolumeControl, TheSystemMixerHandleFindsNoLineWithoutADevice) {
+TEST_F(Win32MixerWithoutDevice, TheSystemMixerHandleFindsNoLine) {
   const platform::MixerHandle mixer = platform::OpenMixer(nullptr, nullptr);
   ASSERT_NE(mixer, 0u);
   EXPECT_FALSE(platform::MixerIsOpen(mixer));
@@ -41,6 +54,25 @@ TEST(Win32VolumeControl, TheSystemMixerHandleFindsNoLineWithoutADevice) {
   platform::CloseMixer(mixer);
   // A second volume control in the same process reuses the window class.
   platform::CloseMixer(platform::OpenMixer(nullptr, nullptr));
+}
+
+// The window class of the mixer's notification window goes with the last
+// mixer, so an unloaded module leaves no window procedure registered.
+TEST(Win32VolumeControl, TheWindowClassLivesWhileAMixerIsOpen) {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);  // the platform layer is linked into this program
+  WNDCLASSA found{};
+  ASSERT_FALSE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  const platform::MixerHandle first = platform::OpenMixer(nullptr, nullptr);
+  const platform::MixerHandle second = platform::OpenMixer(nullptr, nullptr);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(first);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(second);
+  EXPECT_FALSE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  // A later mixer registers it again.
+  const platform::MixerHandle again = platform::OpenMixer(nullptr, nullptr);
+  EXPECT_TRUE(::GetClassInfoA(self, "ZXVOLUME", &found));
+  platform::CloseMixer(again);
 }
 
 TEST(Win32VolumeControl, TheSystemScreenGivesTheWorkAreaFirst) {

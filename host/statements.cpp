@@ -1,0 +1,335 @@
+#include "host/statements.h"
+
+#include "host/host.h"
+#include "host/script_error.h"
+#include "platform/clock.h"
+#include "platform/host_support.h"
+
+namespace kemhost {
+namespace {
+
+// How long `wait` waits for a spawned kemhost before it is a script error.
+constexpr uint32_t kLongestWaitMs = 60000;
+
+MovieObject& MovieNumbered(Host& host, int32_t number, const std::string& what) {
+  auto found = host.world.movies.find(number);
+  if (found == host.world.movies.end()) throw ScriptError(what + ": there is no movie " + std::to_string(number));
+  return *found->second;
+}
+
+// The reference companions kemhost can install, by the name a script uses.
+const char* CompanionFile(const std::string& what) {
+  const std::string name = Lower(what);
+  if (name == "reminder") return "ZxReminder.exe";
+  if (name == "gluelibrary") return "ZxGlue.dll";
+  if (name == "savemodule") return "ZxSave.dll";
+  return nullptr;
+}
+
+// install "what" "path"
+void Install(Host& host, const std::string& name, const Args& args, bool) {
+  const std::string& what = StringArg(args, 0, name);
+  const std::string& path = StringArg(args, 1, name);
+  const char* file = CompanionFile(what);
+  if (!file) throw ScriptError("install: no companion \"" + what + "\" (reminder, gluelibrary, savemodule)");
+  const std::string parent = ParentFolderOf(path);
+  if (!parent.empty() && !(parent.size() == 2 && parent[1] == ':') && !MakeFolderTree(parent)) {
+    throw ScriptError("install: cannot make the folder of \"" + path + "\"");
+  }
+  for (const std::string& folder : host.modules.folders()) {
+    if (platform::InstallCompanion(folder + file, path.c_str())) return;
+  }
+  throw ScriptError("install: cannot install " + std::string(file) + " at \"" + path + "\"");
+}
+
+// movie N "path"
+void MakeMovie(Host& host, const std::string& name, const Args& args, bool) {
+  World& world = host.world;
+  const int32_t number = IntegerArg(args, 0, name);
+  const std::string& path = StringArg(args, 1, name);
+  if (number < 1) throw ScriptError("movie numbers count from 1");
+  auto& slot = world.movies[number];
+  if (!slot) slot = std::make_unique<MovieObject>(world, number);
+  slot->path = path;
+  slot->closed = false;
+  if (!world.anyMovieMade) world.activeMovie = number;
+  world.anyMovieMade = true;
+}
+
+// clock "2001-06-01T12:00:00Z" / clock +SECONDS
+void SetClock(Host& host, const std::string& name, const Args& args, bool relative) {
+  World& world = host.world;
+  int64_t target = world.calendarSeconds;
+  if (relative) {
+    target += IntegerArg(args, 0, name);
+  } else {
+    const std::string& text = StringArg(args, 0, name);
+    if (!ParseCalendarTime(text, &target)) throw ScriptError("clock: \"" + text + "\" is no time like \"2001-06-01T12:00:00Z\"");
+  }
+  world.tickCount += static_cast<uint32_t>((target - world.calendarSeconds) * 1000);
+  world.calendarSeconds = target;
+}
+
+// mixer speaker|waveout VOLUME, mixer speaker|waveout mute true|false,
+// mixer waveout none, mixer none.
+void SetMixer(Host& host, const std::string& name, const Args& args, bool) {
+  World& world = host.world;
+  const char* usage = "mixer: speaker or waveout with a volume 0 to 65535 or mute true/false; waveout none; none";
+  const std::string line = WordArg(args, 0);
+  if (line == "none" && args.size() == 1) {
+    world.mixerPresent = false;
+    return;
+  }
+  if (line != "speaker" && line != "waveout") throw ScriptError(usage);
+  World::MixerLine& target = line == "speaker" ? world.speaker : world.waveOut;
+  const World::MixerLine before = target;
+  const bool wasThere = world.mixerPresent && (line == "speaker" || world.waveOutPresent);
+  if (WordArg(args, 1) == "none" && args.size() == 2) {
+    if (line != "waveout") throw ScriptError("mixer: only the waveout source can be missing; mixer none removes the mixer");
+    world.waveOutPresent = false;
+    return;
+  }
+  if (WordArg(args, 1) == "mute" && args.size() == 3) {
+    const int32_t on = IntegerArg(args, 2, name);
+    if (on != 0 && on != 1) throw ScriptError(usage);
+    target.muted = on != 0;
+  } else if (args.size() == 2 && args[1].kind() == Kind::kInteger) {
+    const int32_t volume = args[1].integer();
+    if (volume < 0 || volume > 65535) throw ScriptError(usage);
+    target.volume = static_cast<uint32_t>(volume);
+  } else {
+    throw ScriptError(usage);
+  }
+  // Setting a line gives the machine a mixer with that line.
+  world.mixerPresent = true;
+  if (line == "waveout") world.waveOutPresent = true;
+  if (!wasThere || before.volume != target.volume || before.muted != target.muted) {
+    host.services.desktopAgent.NotifyMixerChange();
+    host.modules.RaisePendingError();
+  }
+}
+
+// monitors rect(...) ... / monitors none
+void SetMonitors(Host& host, const std::string& name, const Args& args, bool) {
+  World& world = host.world;
+  if (WordArg(args, 0) == "none" && args.size() == 1) {
+    world.monitorEnumeration = false;
+    return;
+  }
+  std::vector<KemRect> monitors;
+  for (size_t i = 0; i < args.size(); ++i) monitors.push_back(RectArg(args, i, name));
+  world.monitors = monitors;
+  world.monitorEnumeration = true;
+}
+
+int32_t EdgeNamed(const std::string& word) {
+  if (word == "left") return kKemEdgeLeft;
+  if (word == "top") return kKemEdgeTop;
+  if (word == "right") return kKemEdgeRight;
+  if (word == "bottom") return kKemEdgeBottom;
+  return -1;
+}
+
+// autohide bottom top ... / autohide none
+void SetAutoHide(Host& host, const std::string&, const Args& args, bool) {
+  std::vector<int32_t> edges;
+  if (!(WordArg(args, 0) == "none" && args.size() == 1)) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const int32_t edge = EdgeNamed(WordArg(args, i));
+      if (edge < 0) throw ScriptError("autohide: the edges are bottom, top, left and right, or none");
+      edges.push_back(edge);
+    }
+  }
+  host.world.autoHideEdges = edges;
+}
+
+// A count that cannot be negative: notify, failalloc.
+int32_t CountArg(const Args& args, size_t i, const std::string& name) {
+  const int32_t count = IntegerArg(args, i, name);
+  if (count < 0) throw ScriptError(name + ": a count cannot be negative");
+  return count;
+}
+
+// The statements, by keyword.
+const StatementForm kStatements[] = {
+    // Modules.
+    {"load", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.modules.Load(StringArg(args, 0, name)); }},
+    {"unload", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.modules.Unload(StringArg(args, 0, name)); }},
+    {"release", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.modules.Release(StringArg(args, 0, name)); }},
+    {"failalloc", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.world.failAllocations = static_cast<uint32_t>(CountArg(args, 0, name));
+     }},
+    {"hold", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       Module& module = host.modules.Require(StringArg(args, 0, name));
+       host.modules.Hold(module, GuidArg(args, 1, name));
+     }},
+    {"unhold", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.modules.Unhold(host.modules.Require(StringArg(args, 0, name)));
+     }},
+    {"install", nullptr, 2, 2, false, nullptr, Install},
+
+    // The player and its movies.
+    {"author", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.world.author = IntegerArg(args, 0, name) != 0; }},
+    {"online", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.world.online = IntegerArg(args, 0, name) != 0; }},
+    {"safeplayer", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.world.safePlayer = IntegerArg(args, 0, name); }},
+    {"movieinfo", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.world.movieFileFlags[Lower(StringArg(args, 0, name))] = IntegerArg(args, 1, name);
+     }},
+    {"movie", nullptr, 2, 2, false, nullptr, MakeMovie},
+    {"active", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const int32_t number = IntegerArg(args, 0, name);
+       if (number != 0) MovieNumbered(host, number, name);
+       host.world.activeMovie = number;
+     }},
+    {"close", "movie", 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       MovieNumbered(host, IntegerArg(args, 0, name), name).closed = true;
+     }},
+    {"notify", nullptr, 0, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.services.notifications.DeliverPeriodic(args.empty() ? 1 : CountArg(args, 0, name));
+     }},
+
+    // The clock and the person at the machine.
+    {"clock", nullptr, 1, 1, true, nullptr, SetClock},
+    {"tick", nullptr, 1, 1, true, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const int32_t ms = IntegerArg(args, 0, name);
+       if (ms < 0) throw ScriptError("tick: the tick count only moves forward");
+       host.world.tickCount += static_cast<uint32_t>(ms);
+     }},
+    {"answer", "messagebox", 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const std::string& answer = StringArg(args, 0, name);
+       if (!DesktopAgent::IsButtonName(answer)) {
+         throw ScriptError("answer messagebox: \"" + answer + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
+       }
+       host.world.messageBoxAnswers.push_back(answer);
+     }},
+
+    // The desktop.
+    {"mixer", nullptr, 1, 3, false, "speaker waveout mute none", SetMixer},
+    {"monitors", nullptr, 1, 64, false, "none", SetMonitors},
+    {"workarea", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.world.workArea = RectArg(args, 0, name);
+       host.world.workAreaSet = true;
+     }},
+    {"autohide", nullptr, 1, 4, false, "bottom top left right none", SetAutoHide},
+    {"foreground", nullptr, 1, 1, false, "other own",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string word = WordArg(args, 0);
+       if (word != "other" && word != "own") throw ScriptError("foreground: other or own");
+       host.world.foregroundIsOther = word == "other";
+     }},
+    {"internet", nullptr, 1, 1, false, "connects fails",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string word = WordArg(args, 0);
+       if (word != "connects" && word != "fails") throw ScriptError("internet: connects or fails");
+       host.world.internetConnects = word == "connects";
+     }},
+
+    // Files and the registry.
+    {"file", nullptr, 2, 2, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const std::string& path = StringArg(args, 0, name);
+       if (!WriteWholeFile(path, StringArg(args, 1, name))) throw ScriptError("file: cannot write \"" + path + "\"");
+     }},
+    {"mkdir", nullptr, 1, 1, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const std::string& path = StringArg(args, 0, name);
+       if (!MakeFolderTree(path)) throw ScriptError("mkdir: cannot make \"" + path + "\"");
+     }},
+    {"delete", nullptr, 1, 1, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const std::string& path = StringArg(args, 0, name);
+       if (!DeleteTree(path)) throw ScriptError("delete: cannot delete \"" + path + "\"");
+     }},
+    {"regset", nullptr, 2, 2, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const std::string& key = StringArg(args, 0, name);
+       if (!RegistrySetDefault(key, StringArg(args, 1, name))) throw ScriptError("regset: cannot set \"" + key + "\"");
+     }},
+    {"regdelete", nullptr, 1, 1, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const std::string& key = StringArg(args, 0, name);
+       if (!RegistryDeleteTree(key)) throw ScriptError("regdelete: cannot delete \"" + key + "\"");
+     }},
+
+    // The glue companion.
+    {"glue", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.glue.offered = IntegerArg(args, 0, name) != 0; }},
+    {"basehook", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const int32_t base = IntegerArg(args, 0, name);
+       if (base != 0 && base != 1) throw ScriptError("basehook: 1 allows, 0 refuses");
+       host.glue.baseHook = base;
+     }},
+    {"streammode", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.glue.MovieObject(IntegerArg(args, 0, name)).streamStatusMode = IntegerArg(args, 1, name);
+     }},
+    {"streamopening", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       GlueMovie& movie = host.glue.MovieObject(IntegerArg(args, 0, name));
+       const std::string& address = StringArg(args, 1, name);
+       if (movie.openStreamCallback) movie.openStreamCallback->StreamOpening(address.c_str());
+       host.modules.RaisePendingError();
+     }},
+    {"request", nullptr, 4, 4, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       GlueRequest& request = host.glue.Request(IntegerArg(args, 0, name));
+       request.moviePath = StringArg(args, 1, name);
+       request.movieFolder = StringArg(args, 2, name);
+       request.path = StringArg(args, 3, name);
+     }},
+
+    // Other processes and the queues.
+    {"post", nullptr, 3, 3, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.processes.Post(StringArg(args, 0, name), static_cast<uint32_t>(IntegerArg(args, 1, name)),
+                           StringArg(args, 2, name));
+     }},
+    {"wait", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       if (host.processes.Wait(IntegerArg(args, 0, name), kLongestWaitMs) < 0) {
+         throw ScriptError("wait: process " + std::to_string(IntegerArg(args, 0, name)) + " is still running");
+       }
+     }},
+    {"kill", nullptr, 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.processes.Kill(IntegerArg(args, 0, name)); }},
+    {"sleep", nullptr, 1, 1, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       const int32_t ms = IntegerArg(args, 0, name);
+       if (ms < 0) throw ScriptError("sleep: a time cannot be negative");
+       platform::SleepMilliseconds(static_cast<uint32_t>(ms));
+     }},
+};
+
+}  // namespace
+
+const StatementForm* FindStatement(const std::string& lowerKeyword) {
+  for (const StatementForm& form : kStatements) {
+    if (lowerKeyword == form.keyword) return &form;
+  }
+  return nullptr;
+}
+
+bool IsBareWord(const StatementForm& form, const std::string& lowerWord) {
+  if (!form.bareWords || lowerWord.empty()) return false;
+  const std::string words = std::string(" ") + form.bareWords + " ";
+  return words.find(" " + lowerWord + " ") != std::string::npos;
+}
+
+}  // namespace kemhost
