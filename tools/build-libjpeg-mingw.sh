@@ -3,16 +3,18 @@
 # (JPEG_LIB_VERSION 62) for the win32 build, from Debian's source package of
 # the same version the native build links (libjpeg62-turbo-dev), into
 #   build/deps/libjpeg-turbo-mingw/{include,lib}   (or the folder given as $1)
-# which cmake/libjpeg.cmake finds. Does nothing when that folder is already
-# built. Adds a deb-src entry for apt when there is none (as root, or
-# through sudo).
+# which cmake/libjpeg.cmake finds. Does nothing when that folder already
+# holds a build of the native library's version. Adds a deb-src entry for
+# apt when there is none (as root, or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 prefix=${1:-$root/build/deps/libjpeg-turbo-mingw}
 stamp=$prefix/.complete
-[[ -f $stamp ]] && exit 0
+# The version of the native build's library, so both builds read JPEG alike.
+version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev 2>/dev/null || true)
+[[ -f $stamp && $(<"$stamp") == "$version" ]] && exit 0
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
@@ -50,8 +52,6 @@ command -v dpkg-source >/dev/null ||
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dpkg-dev >/dev/null
 have_deb_src || add_deb_src
 
-# The version of the native build's library, so both builds read JPEG alike.
-version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev 2>/dev/null || true)
 echo "== fetching libjpeg-turbo ${version:-(newest)} sources"
 apt-get source -qq --download-only "libjpeg-turbo${version:+=$version}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
 dsc=$(ls libjpeg-turbo_*.dsc)
@@ -70,7 +70,7 @@ cmake --install build >>build.log
 
 grep -q '^#define JPEG_LIB_VERSION  *62$' "$prefix/include/jconfig.h" ||
   { echo "libjpeg-turbo was built without the 6b interface" >&2; exit 1; }
-touch "$stamp"
+echo "$version" >"$stamp"
 cd "$root"
 rm -rf "$work"
 echo "== libjpeg-turbo for win32 in $prefix ($(( $(date +%s) - started )) s)"
