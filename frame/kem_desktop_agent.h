@@ -32,6 +32,10 @@ constexpr int32_t kKemEdgeBottom = 3;
 // given to OpenMixer.
 using KemMixerWatch = void(KEM_CALL*)(void* context);
 
+// Called by the agent's mouse watch with the window under the mouse and
+// the mouse message.
+using KemMouseWatch = void(KEM_CALL*)(uintptr_t window, uint32_t message);
+
 constexpr KemResult kKemAgentNotImplemented = static_cast<KemResult>(0x80004001u);
 
 struct IKemDesktopAgent : IKemUnknown {
@@ -117,6 +121,65 @@ struct IKemDesktopAgent : IKemUnknown {
   // it: *result 0 when a connection was made, else the system's error.
   virtual KemResult KEM_CALL AttemptInternetConnection(uint32_t* result) {
     if (result) *result = 1;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- The browser control and the mouse ---
+  // Windows are the agent's ids (never 0); a parent id may be any window
+  // the host or the agent made. A failure of BrowserStartContainer,
+  // BrowserCreateWindow or MouseWatchInstall means "the agent does not do
+  // this": the platform then asks the system.
+  //
+  // Starts the browser control container; 0 when browser windows can be
+  // made.
+  virtual KemResult KEM_CALL BrowserStartContainer() { return kKemAgentNotImplemented; }
+  // Makes a child window of `parent` hosting the browser control, with the
+  // container's class, `title` and `style` (Windows style bits) at
+  // `bounds` (in the parent's client area); *window its id.
+  virtual KemResult KEM_CALL BrowserCreateWindow(uintptr_t parent, const char* title, uint32_t style,
+                                                 const KemRect* bounds, uintptr_t* window) {
+    (void)parent, (void)title, (void)style, (void)bounds;
+    if (window) *window = 0;
+    return kKemAgentNotImplemented;
+  }
+  virtual KemResult KEM_CALL BrowserDestroyWindow(uintptr_t window) {
+    (void)window;
+    return kKemAgentNotImplemented;
+  }
+  // Moves and sizes a window within its parent, keeping its z-order.
+  virtual KemResult KEM_CALL BrowserMoveWindow(uintptr_t window, const KemRect* bounds) {
+    (void)window, (void)bounds;
+    return kKemAgentNotImplemented;
+  }
+  // The parent of a window: 0 for a top-level window.
+  virtual KemResult KEM_CALL WindowParent(uintptr_t window, uintptr_t* parent) {
+    (void)window;
+    if (parent) *parent = 0;
+    return kKemAgentNotImplemented;
+  }
+  // The address the browser of a browser window shows, cut to fit and
+  // NUL-terminated.
+  virtual KemResult KEM_CALL BrowserGetLocation(uintptr_t window, char* buffer, uint32_t size) {
+    (void)window;
+    if (buffer && size) buffer[0] = '\0';
+    return kKemAgentNotImplemented;
+  }
+  // Navigates the browser of a browser window to `address`.
+  virtual KemResult KEM_CALL BrowserNavigate(uintptr_t window, const char* address) {
+    (void)window, (void)address;
+    return kKemAgentNotImplemented;
+  }
+  // Watches the mouse of every thread of the desktop, as a hook of
+  // `module` (a module file name): `watch(window, message)` is called with
+  // the window under the mouse and the mouse message (Windows numbers)
+  // for every mouse message until the watch is removed; *hook its id.
+  virtual KemResult KEM_CALL MouseWatchInstall(KemMouseWatch watch, const char* module, uintptr_t* hook) {
+    (void)watch, (void)module;
+    if (hook) *hook = 0;
+    return kKemAgentNotImplemented;
+  }
+  virtual KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) {
+    (void)hook;
     return kKemAgentNotImplemented;
   }
 };

@@ -43,6 +43,42 @@ struct IKemAbEventSender : IKemUnknown {
 };
 inline constexpr KemGuid IID_IKemAbEventSender = {0x161D29AC, 0x438C, 0x11D0, {0x8A, 0x0E, 0x08, 0x00, 0x07, 0xF7, 0x8F, 0xBF}};
 
+// The sibling product's dispatcher: it hands an event from a sender, with
+// its arguments, to the movie's scripts. The values stay the caller's.
+struct IKemAbEventDispatcher : IKemUnknown {
+  virtual KemResult KEM_CALL Dispatch(KemSymbol event, IKemAbEventSender* sender, int32_t argCount,
+                                      const KemValue* args) = 0;  // 3
+};
+
+// The sibling product's event service, a host service; it gives its
+// dispatcher with a reference.
+struct IKemAbEventService : IKemUnknown {
+  virtual KemResult KEM_CALL GetDispatcher(IKemAbEventDispatcher** out) = 0;  // 3
+};
+inline constexpr KemGuid IID_IKemAbEventService = {0x73D73CFA, 0x54E9, 0x11CF, {0x96, 0x7F, 0x08, 0x00, 0x07, 0xEF, 0x54, 0x49}};
+
+// What a draw context tells the actor it draws for. Word 2 is the stage
+// window (the host's top-level window on the screen); the others are the
+// host's.
+struct KemDrawInfo {
+  uintptr_t hostWord0;
+  uintptr_t hostWord1;
+  void* stageWindow;
+  uintptr_t hostWord3;
+};
+
+// The context the host hands to an actor's Draw.
+struct IKemDrawContext : IKemUnknown {
+  virtual KemResult KEM_CALL GetInfo(KemDrawInfo* info) = 0;  // 3
+};
+
+// The record the host hands to an actor's Event: word 0 is the event code,
+// the rest are the host's.
+struct KemSpriteEvent {
+  int32_t code;
+  int32_t hostWords[3];
+};
+
 struct IKemHmPropOwner : IKemUnknown {
   virtual KemResult KEM_CALL GetProp(KemSymbol name, KemValue* out) = 0;        // 3
   virtual KemResult KEM_CALL SetProp(KemSymbol name, const KemValue* value) = 0; // 4
@@ -55,8 +91,10 @@ struct IKemHmXSpriteActor : IKemHmPropOwner {
   virtual KemResult KEM_CALL GetCaps(int32_t* record) = 0;           // 8
   virtual KemResult KEM_CALL Op9(void* a) = 0;
   virtual KemResult KEM_CALL Op10(int32_t* out) = 0;
-  virtual KemResult KEM_CALL Draw(const int32_t* rect, void* context) = 0;  // 11
-  virtual KemResult KEM_CALL Event(const int32_t* event, int32_t* handled) = 0;  // 12
+  // 11: rect is top, left, bottom, right on the stage.
+  virtual KemResult KEM_CALL Draw(const int32_t* rect, IKemDrawContext* context) = 0;
+  // 12: *handled becomes 1 when the actor handled the event, else 0.
+  virtual KemResult KEM_CALL Event(const KemSpriteEvent* event, int32_t* handled) = 0;
 };
 inline constexpr KemGuid IID_IKemHmXSpriteActor = {0xAC401E76, 0x0001, 0xAEA7, {0x00, 0x00, 0x08, 0x00, 0x07, 0x2C, 0x63, 0x26}};
 

@@ -32,11 +32,30 @@ struct IKemTypeServices : IKemUnknown {
 };
 inline constexpr KemGuid IID_IKemTypeServices = {0x151A5780, 0x32BD, 0x11D0, {0x81, 0x51, 0x00, 0xAA, 0x00, 0x5F, 0x3C, 0x08}};
 
+// Operations 7 to 13 have a default that answers failure, so a host
+// written before them still builds.
 struct IKemScriptValues : IKemUnknown {
   virtual KemResult KEM_CALL StringToSymbol(const char* text, KemSymbol* out) = 0;
   virtual KemResult KEM_CALL StringToValue(const char* text, KemValue* out) = 0;
   virtual KemResult KEM_CALL ValueToSymbol(const KemValue* value, KemSymbol* out) = 0;
   virtual KemResult KEM_CALL ValueRelease(KemValue* value) = 0;
+  // 7: an integer value.
+  virtual KemResult KEM_CALL IntegerToValue(int32_t n, KemValue* out) {
+    (void)n;
+    if (out) *out = KemValue{0, 0, 0};
+    return kKemNotImplemented;
+  }
+  // 8 to 12 are the host's; no module calls them.
+  virtual KemResult KEM_CALL Op8(void* a) { (void)a; return kKemNotImplemented; }
+  virtual KemResult KEM_CALL Op9(void* a) { (void)a; return kKemNotImplemented; }
+  virtual KemResult KEM_CALL Op10(void* a) { (void)a; return kKemNotImplemented; }
+  virtual KemResult KEM_CALL Op11(void* a) { (void)a; return kKemNotImplemented; }
+  virtual KemResult KEM_CALL Op12(void* a) { (void)a; return kKemNotImplemented; }
+  // 13: the integer a script sees for a reply word the host handed out.
+  virtual KemResult KEM_CALL ReplyToInteger(int32_t reply, int32_t* out) {
+    if (out) *out = reply;
+    return kKemNotImplemented;
+  }
 };
 inline constexpr KemGuid IID_IKemScriptValues = {0xAC96CF89, 0x0045, 0x5879, {0x00, 0x00, 0x00, 0x40, 0x10, 0x50, 0x23, 0xFB}};
 

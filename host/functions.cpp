@@ -105,6 +105,17 @@ Value Provider(Host& host, const std::string& name, Args& args) {
   } else if (which == "parameterblock" && p.parameterBlock) {
     // The handle itself means nothing to a script: whether there is one.
     result = Value::Integer(p.parameterBlock() ? 1 : 0);
+  } else if (which == "parameterstrings" && p.parameterBlock) {
+    // The block's bytes as the texts its NUL bytes end.
+    std::string bytes;
+    if (host.services.handles.Contents(p.parameterBlock(), &bytes)) {
+      result = Value::NewList();
+      size_t start = 0;
+      for (size_t end = bytes.find('\0'); end != std::string::npos; end = bytes.find('\0', start)) {
+        result.items().push_back(Value::String(bytes.substr(start, end - start)));
+        start = end + 1;
+      }
+    }
   } else if (which == "addfetchedurl" && p.addFetchedUrl) {
     result = Value::Integer(p.addFetchedUrl("http://zontrix.example/x.zcr"));
   } else if (which == "localpathtourl" && p.localPathToUrl) {
@@ -294,6 +305,44 @@ const FunctionForm kFunctions[] = {
      }},
 
     // Modules, and looking inside them for tests of the frame.
+    // The stage.
+    {"windows", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) { return host.stage.Windows(); }},
+    {"spriterect", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemRect r = host.stage.RectOf(IntegerArg(args, 0, name));
+       return Value::Rect(r.left, r.top, r.right, r.bottom);
+     }},
+    {"spriteevent", 2, 2, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return host.stage.SendEvent(IntegerArg(args, 0, name), IntegerArg(args, 1, name));
+     }},
+    {"setspriteprop", 3, 3, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return Value::Integer(host.stage.SetProperty(IntegerArg(args, 0, name), args[1], args[2]));
+     }},
+    {"getspriteprop", 2, 2, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return Value::Integer(host.stage.GetProperty(IntegerArg(args, 0, name), args[1]));
+     }},
+    {"actorcall", 2, 2, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return host.stage.ActorCall(IntegerArg(args, 0, name), IntegerArg(args, 1, name));
+     }},
+    {"assetcall", 2, 2, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return host.stage.AssetCall(StringArg(args, 0, name), IntegerArg(args, 1, name));
+     }},
+    {"sendertext", 3, 3, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return host.stage.SenderText(StringArg(args, 0, name), IntegerArg(args, 1, name), IntegerArg(args, 2, name));
+     }},
+    {"senderreply", 3, 3, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       return Value::Integer(
+           host.stage.SenderReply(StringArg(args, 0, name), IntegerArg(args, 1, name), IntegerArg(args, 2, name)));
+     }},
+
     {"new", 1, 1, nullptr, false,
      [](Host& host, const std::string&, Args& args) {
        if (args[0].kind() != Kind::kModlet) throw ScriptError("new needs a modlet, as in new(modlet \"Keplex\")");

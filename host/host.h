@@ -7,12 +7,13 @@
 #include "host/modules.h"
 #include "host/processes.h"
 #include "host/services.h"
+#include "host/stage.h"
 #include "host/world.h"
 
 namespace kemhost {
 
 struct Host {
-  Host() : services(*this), glue(world), modules(*this) {}
+  Host() : services(*this), glue(world), stage(*this), modules(*this) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -20,6 +21,7 @@ struct Host {
   Services services;
   GlueService glue;
   Processes processes;
+  Stage stage;  // before the modules, which drop their sprites as they go
   ModuleLoader modules;
 };
 

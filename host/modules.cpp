@@ -108,6 +108,10 @@ KemResult KEM_CALL InstanceCallback::QueryInterface(const KemGuid* iid, void** o
     *out = host_.glue.offered ? host_.glue.Give() : nullptr;
     return *out ? kKemOk : kKemNoInterface;
   }
+  if (iid && *iid == IID_IKemAbEventService) {
+    *out = host_.stage.eventService.offered ? host_.stage.eventService.Give() : nullptr;
+    return *out ? kKemOk : kKemNoInterface;
+  }
   return host_.services.Query(iid, out);
 }
 
@@ -368,6 +372,15 @@ void ModuleLoader::DestroyInstance(Module& module, Instance* instance) {
   }
 }
 
+void ModuleLoader::DestroyInstanceOf(Module& module, const IKemUnknown* self) {
+  for (auto& instance : module.instances) {
+    if (&instance->self == self) {
+      DestroyInstance(module, instance.get());
+      return;
+    }
+  }
+}
+
 void ModuleLoader::ReleaseInterfaces(Module& module) {
   Scope scope(*this, &module);
   for (auto& instance : module.instances) KemReleaseAndClear(instance->script);
@@ -376,6 +389,7 @@ void ModuleLoader::ReleaseInterfaces(Module& module) {
 }
 
 void ModuleLoader::Teardown(Module& module) {
+  host_.stage.ForgetModule(module);
   ReleaseInterfaces(module);
   // Destroyed newest first, then every record freed.
   for (auto it = module.instances.rbegin(); it != module.instances.rend(); ++it) {

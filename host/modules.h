@@ -159,6 +159,9 @@ class ModuleLoader {
   // The host callback's CreateInstance: a class of the calling module
   // first, else of any loaded module.
   KemResult CreateInstanceFor(const KemGuid* classId, const KemGuid* iid, void** out, Module* caller);
+  // Destroys the instance of `module` whose own IKemUnknown is `self` (the
+  // host's sprite going); nothing when there is none.
+  void DestroyInstanceOf(Module& module, const IKemUnknown* self);
 
   // The module whose code is running (null between calls).
   const void* Current() const { return current_; }

@@ -279,6 +279,18 @@ KemResult KEM_CALL ScriptValues::ValueRelease(KemValue* value) {
   return kKemOk;
 }
 
+KemResult KEM_CALL ScriptValues::IntegerToValue(int32_t n, KemValue* out) {
+  if (!out) return kHostFailure;
+  Out(out, Value::Integer(n));
+  return kKemOk;
+}
+
+KemResult KEM_CALL ScriptValues::ReplyToInteger(int32_t reply, int32_t* out) {
+  if (!out) return kHostFailure;
+  *out = reply;
+  return kKemOk;
+}
+
 // --- Lists ---
 
 ListServices::ListServices() : Service(IID_IKemListServices) {}
@@ -468,12 +480,22 @@ HandleServices::HandleServices() : Service(IID_IKemHandleServices) {}
 KemResult KEM_CALL HandleServices::NewHandle(uint32_t size, void** handle) {
   if (!handle) return kHostFailure;
   *handle = std::calloc(size ? size : 1, 1);
-  return *handle ? kKemOk : kKemOutOfMemory;
+  if (!*handle) return kKemOutOfMemory;
+  sizes_[*handle] = size;
+  return kKemOk;
 }
 
 KemResult KEM_CALL HandleServices::FreeHandle(void* handle) {
+  sizes_.erase(handle);
   std::free(handle);
   return kKemOk;
+}
+
+bool HandleServices::Contents(void* handle, std::string* bytes) const {
+  auto found = sizes_.find(handle);
+  if (found == sizes_.end()) return false;
+  bytes->assign(static_cast<const char*>(handle), found->second);
+  return true;
 }
 
 KemResult KEM_CALL HandleServices::LockHandle(void* handle, void** address) {
@@ -518,10 +540,40 @@ KemResult KEM_CALL TitleMachine::IsOnline(int32_t* online) {
   *online = world_.online ? 1 : 0;
   return kKemOk;
 }
-KemResult KEM_CALL TitleMachine::SetTempo(IKemMovie*, double) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::Transport(IKemMovie*, const char*, const char*) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::SessionSwitchOne(IKemMovie*, int32_t) { return kKemOk; }
-KemResult KEM_CALL TitleMachine::SessionSwitchTwo(IKemMovie*, int32_t) { return kKemOk; }
+namespace {
+
+// The number of the world's movie behind `movie`, 0 for none of them.
+int32_t MovieNumberOf(const World& world, IKemMovie* movie) {
+  for (const auto& entry : world.movies) {
+    if (static_cast<IKemMovie*>(entry.second.get()) == movie) return entry.first;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The playback calls of sessions are recorded: [#tempo, N, scale] (an
+// integer when the scale is whole), [#transport, N, "state", "transition"],
+// [#sessionswitchone, N, value] and [#sessionswitchtwo, N, value].
+KemResult KEM_CALL TitleMachine::SetTempo(IKemMovie* movie, double scale) {
+  const bool whole = std::trunc(scale) == scale && std::fabs(scale) < 2147483648.0;
+  world_.Record(MakeEvent("tempo", {Value::Integer(MovieNumberOf(world_, movie)),
+                                    whole ? Value::Integer(static_cast<int32_t>(scale)) : Value::Float(scale)}));
+  return kKemOk;
+}
+KemResult KEM_CALL TitleMachine::Transport(IKemMovie* movie, const char* state, const char* transition) {
+  world_.Record(MakeEvent("transport", {Value::Integer(MovieNumberOf(world_, movie)), Value::String(state ? state : ""),
+                                        Value::String(transition ? transition : "")}));
+  return kKemOk;
+}
+KemResult KEM_CALL TitleMachine::SessionSwitchOne(IKemMovie* movie, int32_t value) {
+  world_.Record(MakeEvent("sessionswitchone", {Value::Integer(MovieNumberOf(world_, movie)), Value::Integer(value)}));
+  return kKemOk;
+}
+KemResult KEM_CALL TitleMachine::SessionSwitchTwo(IKemMovie* movie, int32_t value) {
+  world_.Record(MakeEvent("sessionswitchtwo", {Value::Integer(MovieNumberOf(world_, movie)), Value::Integer(value)}));
+  return kKemOk;
+}
 KemResult KEM_CALL TitleMachine::GetMovieFileInfo(const char* path, int32_t* flag, int32_t* number, char* text1,
                                                  char* text2) {
   if (!path || !flag) return kHostFailure;
@@ -635,7 +687,7 @@ const char* IconOf(uint32_t style) {
 
 }  // namespace
 
-DesktopAgent::DesktopAgent(World& world) : Service(IID_IKemDesktopAgent), world_(world) {}
+DesktopAgent::DesktopAgent(World& world) : Service(IID_IKemDesktopAgent), windows(world), world_(world) {}
 
 bool DesktopAgent::IsButtonName(const std::string& answer) {
   for (const char* name : {"OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore"}) {

@@ -15,6 +15,7 @@
 #include "frame/kem_registry.h"
 #include "frame/kem_title_machine.h"
 #include "frame/kem_values.h"
+#include "host/desktop_windows.h"
 #include "host/values.h"
 #include "host/world.h"
 
@@ -99,6 +100,9 @@ class ScriptValues : public Service<IKemScriptValues> {
   KemResult KEM_CALL StringToValue(const char* text, KemValue* out) override;
   KemResult KEM_CALL ValueToSymbol(const KemValue* value, KemSymbol* out) override;
   KemResult KEM_CALL ValueRelease(KemValue* value) override;
+  KemResult KEM_CALL IntegerToValue(int32_t n, KemValue* out) override;
+  // kemhost's reply words are the integers themselves.
+  KemResult KEM_CALL ReplyToInteger(int32_t reply, int32_t* out) override;
 };
 
 class ListServices : public Service<IKemListServices> {
@@ -154,6 +158,8 @@ class HostInfo : public Service<IKemHostInfo> {
   World& world_;
 };
 
+// Handles are zero-filled blocks that lock to their own address; each
+// live handle's size is kept, so a script can see a block whole.
 class HandleServices : public Service<IKemHandleServices> {
  public:
   HandleServices();
@@ -161,13 +167,20 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL FreeHandle(void* handle) override;
   KemResult KEM_CALL LockHandle(void* handle, void** address) override;
   KemResult KEM_CALL UnlockHandle(void* handle) override;
+
+  // The bytes of a live handle; false for anything else.
+  bool Contents(void* handle, std::string* bytes) const;
+
+ private:
+  std::map<void*, uint32_t> sizes_;
 };
 
 // The title machine's host side. SetProviders keeps the providers and
-// records [#providers, [names]], SetModeFlag records [#modeflag, n];
-// GetMovieWord gives a movie's identity for selector 29, GetMovieFileInfo
-// the flag `movieinfo` gave the file, IsOnline the world's `online`; the
-// other operations give 0 and do nothing.
+// records [#providers, [names]], SetModeFlag records [#modeflag, n], and
+// the playback calls of sessions (SetTempo, Transport, the two session
+// switches) are recorded too; GetMovieWord gives a movie's identity for
+// selector 29, GetMovieFileInfo the flag `movieinfo` gave the file,
+// IsOnline the world's `online`.
 class TitleMachine : public Service<IKemTitleMachine> {
  public:
   explicit TitleMachine(World& world);
@@ -236,6 +249,20 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL GetMonitorBounds(int32_t index, KemRect* bounds) override;
   KemResult KEM_CALL ForegroundIsOtherProcess(int32_t* other) override;
   KemResult KEM_CALL AttemptInternetConnection(uint32_t* result) override;
+  // The browser control and the mouse go to `windows` (desktop_windows.cpp).
+  KemResult KEM_CALL BrowserStartContainer() override;
+  KemResult KEM_CALL BrowserCreateWindow(uintptr_t parent, const char* title, uint32_t style, const KemRect* bounds,
+                                         uintptr_t* window) override;
+  KemResult KEM_CALL BrowserDestroyWindow(uintptr_t window) override;
+  KemResult KEM_CALL BrowserMoveWindow(uintptr_t window, const KemRect* bounds) override;
+  KemResult KEM_CALL WindowParent(uintptr_t window, uintptr_t* parent) override;
+  KemResult KEM_CALL BrowserGetLocation(uintptr_t window, char* buffer, uint32_t size) override;
+  KemResult KEM_CALL BrowserNavigate(uintptr_t window, const char* address) override;
+  KemResult KEM_CALL MouseWatchInstall(KemMouseWatch watch, const char* module, uintptr_t* hook) override;
+  KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
+
+  // The stage and the browser windows the agent plays.
+  DesktopWindows windows;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);

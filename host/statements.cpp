@@ -150,6 +150,48 @@ int32_t CountArg(const Args& args, size_t i, const std::string& name) {
   return count;
 }
 
+// sprite N "Module" rect(l, t, r, b) [ownerless] / sprite N "Module" X Y [ownerless]
+void PlaceSprite(Host& host, const std::string& name, const Args& args, bool) {
+  const int32_t number = IntegerArg(args, 0, name);
+  const std::string& module = StringArg(args, 1, name);
+  size_t rest = args.size();
+  const bool owned = WordArg(args, rest - 1) != "ownerless";
+  if (!owned) --rest;
+  if (rest == 3 && args[2].kind() == Kind::kRect) {
+    const KemRect rect = RectArg(args, 2, name);
+    host.stage.Place(number, module, &rect, 0, 0, owned);
+  } else if (rest == 4) {
+    host.stage.Place(number, module, nullptr, IntegerArg(args, 2, name), IntegerArg(args, 3, name), owned);
+  } else {
+    throw ScriptError("sprite: a number, a module, then a rect or a registration point x y, and maybe ownerless");
+  }
+}
+
+// The mouse messages a script's click makes, by the word that names them.
+struct MouseWord {
+  const char* word;
+  uint32_t message;
+};
+const MouseWord kMouseWords[] = {
+    {"left", 0x0201},       {"leftup", 0x0202},   {"leftdouble", 0x0203},   {"right", 0x0204},
+    {"rightup", 0x0205},    {"rightdouble", 0x0206}, {"middle", 0x0207},    {"middleup", 0x0208},
+    {"middledouble", 0x0209}, {"move", 0x0200},
+};
+
+// click X Y [left|right|middle|leftdouble|...|leftup|...|move]
+void Click(Host& host, const std::string& name, const Args& args, bool) {
+  uint32_t message = 0x0201;
+  if (args.size() == 3) {
+    const std::string word = WordArg(args, 2);
+    message = 0;
+    for (const MouseWord& m : kMouseWords) {
+      if (word == m.word) message = m.message;
+    }
+    if (!message) throw ScriptError("click: the buttons are left, right, middle (and ...up, ...double) or move");
+  }
+  host.stage.Click(IntegerArg(args, 0, name), IntegerArg(args, 1, name), message);
+}
+
 // The statements, by keyword.
 const StatementForm kStatements[] = {
     // Modules.
@@ -238,6 +280,35 @@ const StatementForm kStatements[] = {
        const std::string word = WordArg(args, 0);
        if (word != "connects" && word != "fails") throw ScriptError("internet: connects or fails");
        host.world.internetConnects = word == "connects";
+     }},
+
+    // The stage.
+    {"sprite", nullptr, 3, 5, false, "ownerless", PlaceSprite},
+    {"move", "sprite", 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       host.stage.Move(IntegerArg(args, 0, name), RectArg(args, 1, name));
+     }},
+    {"remove", "sprite", 1, 1, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) { host.stage.Remove(IntegerArg(args, 0, name)); }},
+    {"draw", nullptr, 0, 0, false, nullptr, [](Host& host, const std::string&, const Args&, bool) { host.stage.Draw(); }},
+    {"idle", nullptr, 0, 0, false, nullptr,
+     [](Host& host, const std::string&, const Args&, bool) { host.stage.SendToAll(0); }},
+    {"click", nullptr, 2, 3, false,
+     "left leftup leftdouble right rightup rightdouble middle middleup middledouble move", Click},
+    {"browser", nullptr, 1, 1, false, "agent system",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string word = WordArg(args, 0);
+       if (word != "agent" && word != "system") throw ScriptError("browser: agent or system");
+       host.services.desktopAgent.windows.playsBrowser = word == "agent";
+     }},
+    {"eventservice", nullptr, 1, 1, false, "offered none nodispatcher",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string word = WordArg(args, 0);
+       if (word != "offered" && word != "none" && word != "nodispatcher") {
+         throw ScriptError("eventservice: offered, none or nodispatcher");
+       }
+       host.stage.eventService.offered = word != "none";
+       host.stage.eventService.gives = word == "offered";
      }},
 
     // Files and the registry.

@@ -45,6 +45,29 @@ enum SandboxError : int32_t {
   kErrSplitFailed = -324,
   kErrSplitAtFailed = -325,        // the "@" form could not be split
   kErrBuildFailed = -326,          // MakeMediaPath failed
+  kErrSpaceDialog = -39,           // the space question could not be shown
+  kErrSpaceCancelled = -41,        // the user cancelled the space question
+  kErrPrefsWrite = -45,            // the preference file was not written in full
+  kErrPrefsRead = -47,             // the preference file was not read in full
+  kErrFileLength = -91,            // a file's length cannot be read
+  kErrCopyRead = -102,             // reading the copy's source failed
+  kErrCopyWrite = -103,            // writing the copy's destination failed
+  kErrCopyBuffer = -104,           // no memory for the copy buffer
+  kErrDiskInfo = -254,             // the drive's free space cannot be read
+  kErrFileNotFound = -257,         // a file cannot be found or opened
+  kErrFolderWhereFile = -259,      // a folder where a file was expected
+  kErrWalkMissing = -260,          // a folder to walk is missing
+  kErrDeleteFile = -263,           // a file could not be deleted
+  kErrDeleteFolder = -264,         // a folder could not be removed
+  kErrPrefsSeekTell = -296,        // the preference file's position cannot be read
+  kErrPrefsSeek = -297,            // seeking in the preference file failed
+  kErrPrefsCreate = -306,          // the preference file cannot be created
+  kErrCopySource = -307,           // the copy's source cannot be opened
+  kErrPrefsLength = -313,          // the preference file does not have 24 bytes
+  kErrPrefsReopen = -314,          // the preference file cannot be reopened
+  kErrDiskFull = -316,             // not enough free space on the drive
+  kErrCopyDestination = -317,      // the copy's destination cannot be opened
+  kErrAllowanceExhausted = -318,   // the allowance is exhausted even after asking
 };
 
 }  // namespace sandbox

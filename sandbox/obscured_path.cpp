@@ -70,6 +70,8 @@ SandboxSettings SandboxSettings::Defaults() {
   SandboxSettings settings;
   std::memcpy(settings.pathCheckKey, kDefaultPathCheckKey, 8);
   settings.derivedFolderFrame = kDefaultDerivedFolderFrame;
+  std::memcpy(settings.preferenceKey, kDefaultPreferenceKey, 8);
+  settings.preferenceFrame = kDefaultPreferenceFrame;
   return settings;
 }
 

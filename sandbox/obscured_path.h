@@ -41,12 +41,16 @@ constexpr char kNameAlphabet[] = "k7m2x9q4v1c8z5b3n6h0tjwgrpdyfsae";
 // The built-in values of the sandbox's settings.
 constexpr uint8_t kDefaultPathCheckKey[8] = {0x9b, 0x2e, 0x61, 0xd4, 0x07, 0xc8, 0x5a, 0xf3};
 constexpr uint32_t kDefaultDerivedFolderFrame = 0x2c95e3;
+constexpr uint8_t kDefaultPreferenceKey[8] = {0x3f, 0xa8, 0x17, 0x6c, 0xe2, 0x95, 0x4b, 0xd0};
+constexpr uint32_t kDefaultPreferenceFrame = 0x8e51b7c4u;  // the scrambler takes the low 22 bits
 
 // The sandbox's settings: a module reads them from its settings and hands
 // them over; Defaults() gives the built-in values.
 struct SandboxSettings {
   uint8_t pathCheckKey[8];      // second half of the obscured paths' check key
   uint32_t derivedFolderFrame;  // frame of derived folder names (22 bits)
+  uint8_t preferenceKey[8];     // key of the preference file's scrambling
+  uint32_t preferenceFrame;     // frame of the preference file's scrambling
 
   static SandboxSettings Defaults();
 };

@@ -1,6 +1,7 @@
 #include "sandbox/random.h"
 
 #include "platform/clock.h"
+#include "platform/secure_random.h"
 
 namespace sandbox {
 
@@ -36,6 +37,12 @@ uint32_t NextRandom() {
 
 void RandomBytes(uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(NextRandom());
+}
+
+void SecretBytes(uint8_t* data, size_t size, uint32_t site) {
+  if (!g_source && platform::SecureRandomBytes(data, size)) return;
+  Reseed(site);
+  RandomBytes(data, size);
 }
 
 uint32_t RandomFrame() {

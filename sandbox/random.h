@@ -17,6 +17,7 @@ constexpr uint32_t kSeedUniqueFolder = 0x2e94b60fu;
 constexpr uint32_t kSeedRunFrame = 0x7a3f0c95u;
 constexpr uint32_t kSeedHub = 0x41e7d26bu;
 constexpr uint32_t kSeedHubCell = 0x3c6ef372u;
+constexpr uint32_t kSeedPreferences = 0x6d2b79f5u;
 
 // Reseeds: the new seed is TickCount() ^ previous seed ^ site, kept for
 // the next time.
@@ -27,6 +28,11 @@ uint32_t NextRandom();
 
 // Fills the bytes with random bytes.
 void RandomBytes(uint8_t* data, size_t size);
+
+// Fills the bytes of a secret (the machine key) from the system's
+// cryptographic source, so it cannot be worked out from the tick count;
+// the generator serves only when that source fails or a test source is set.
+void SecretBytes(uint8_t* data, size_t size, uint32_t site);
 
 // A 22-bit frame drawn as 6, then 8, then 8 random bits, most significant
 // first.

@@ -1,5 +1,6 @@
 // The browser sprite's actor: one per sprite, showing a browser window at
-// the sprite's rectangle.
+// the sprite's rectangle, navigating it when a script sets the sprite's
+// "url", and telling the movie when the person clicked into it.
 #ifndef WEBPANE_ACTOR_H
 #define WEBPANE_ACTOR_H
 
@@ -7,6 +8,7 @@
 #include "frame/kem_player.h"
 #include "frame/kem_sprite.h"
 #include "frame/kem_values.h"
+#include "platform/browser_control.h"
 #include "webpane/asset.h"
 
 namespace webpane {
@@ -14,7 +16,7 @@ namespace webpane {
 // The instance record of an actor.
 struct WebpaneActor {
   KemInstanceHeader header;
-  void* browserWindow;  // none until the first drawing
+  platform::WindowHandle browserWindow;  // none until the first drawing
   IKemPlayerServices* player;
   IKemScriptValues* values;
   IKemMovie* movie;  // the movie that was active when the actor was made
@@ -22,13 +24,22 @@ struct WebpaneActor {
   volatile uint8_t clicked;  // set by the mouse watch, cleared when reported
 };
 
+// Creation asks the host for the player and the values and keeps the active
+// movie. Destruction takes the browser window out of the click table,
+// destroys it and releases what the actor holds.
 KemResult KEM_CALL CreateWebpaneActor(void* instance);
 KemResult KEM_CALL DestroyWebpaneActor(void* instance);
+
+// The longest property name and value text the actor reads, with the NUL.
+constexpr uint32_t kPropertyNameSize = 256;
+constexpr uint32_t kAddressSize = 4096;
 
 class CWebpaneActor_IKemHmXSpriteActor : public kem::InterfaceObject<IKemHmXSpriteActor> {
  public:
   KemResult KEM_CALL GetProp(KemSymbol, KemValue*) override { return kNoSuchProperty; }
-  KemResult KEM_CALL SetProp(KemSymbol, const KemValue*) override { return kKemNotImplemented; }
+  // "url" (in any case) navigates the browser when the address differs,
+  // byte for byte, from the one it shows; any other property is refused.
+  KemResult KEM_CALL SetProp(KemSymbol name, const KemValue* value) override;
   KemResult KEM_CALL Op5(void*) override { return kAssetResultDF; }
   KemResult KEM_CALL SetOwner(IKemUnknown* owner) override;
   KemResult KEM_CALL Op7(int32_t, void*) override { return kKemOk; }
@@ -38,12 +49,16 @@ class CWebpaneActor_IKemHmXSpriteActor : public kem::InterfaceObject<IKemHmXSpri
     *out = 1;
     return kKemOk;
   }
-  // Drawing and events are not offered: the calls say so.
-  KemResult KEM_CALL Draw(const int32_t*, void*) override { return kKemNotImplemented; }
-  KemResult KEM_CALL Event(const int32_t*, int32_t*) override { return kKemNotImplemented; }
+  // Makes the browser window in the stage window at the first drawing and
+  // keeps it at the rectangle (top, left, bottom, right).
+  KemResult KEM_CALL Draw(const int32_t* rect, IKemDrawContext* context) override;
+  // Code 0 reports a pending click to the movie; codes 1, 2, 13 and 14 are
+  // handled; the rest are not.
+  KemResult KEM_CALL Event(const KemSpriteEvent* event, int32_t* handled) override;
 
  private:
   WebpaneActor* actor() const { return static_cast<WebpaneActor*>(owner()); }
+  void ReportClick();
 };
 
 }  // namespace webpane

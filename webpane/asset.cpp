@@ -1,5 +1,7 @@
 #include "webpane/asset.h"
 
+#include "frame/kem_player.h"
+#include "frame/kem_values.h"
 #include "webpane/classes.h"
 
 namespace webpane {
@@ -51,6 +53,41 @@ KemResult KEM_CALL CWebpaneAsset_IKemAbEventSender::GetMouseEventTable(char* buf
 
 KemResult KEM_CALL CWebpaneAsset_IKemAbEventSender::GetSenderName(char* buffer, uint32_t size) {
   return CopyText("Webpane Sprite", buffer, size);
+}
+
+KemResult KEM_CALL CWebpaneAsset_IKemAbEventSender::Reply(int32_t reply, int32_t reference) {
+  IKemHostCallback* callback = KemHeaderOf(owner())->callback;
+  KemResult result = kKemOk;
+  auto note = [&result](KemResult r) {
+    if (result == kKemOk) result = r;
+    return r == kKemOk;
+  };
+  IKemHostInfo* info = nullptr;
+  IKemAbEventService* service = nullptr;
+  IKemScriptValues* values = nullptr;
+  IKemAbEventDispatcher* dispatcher = nullptr;
+  note(callback->QueryInterface(&IID_IKemHostInfo, reinterpret_cast<void**>(&info)));
+  const bool haveService = note(callback->QueryInterface(&IID_IKemAbEventService, reinterpret_cast<void**>(&service)));
+  note(callback->QueryInterface(&IID_IKemScriptValues, reinterpret_cast<void**>(&values)));
+  if (haveService && service) note(service->GetDispatcher(&dispatcher));
+
+  if (result == kKemOk && info && service && values && dispatcher) {
+    int32_t replyNumber = reply;
+    values->ReplyToInteger(reply, &replyNumber);
+    KemValue args[2] = {{0, 0, 0}, {0, 0, 0}};
+    values->IntegerToValue(replyNumber, &args[0]);
+    values->IntegerToValue(reference, &args[1]);
+    KemSymbol event = 0;
+    values->StringToSymbol("gotReply", &event);
+    dispatcher->Dispatch(event, this, 2, args);
+    values->ValueRelease(&args[0]);
+    values->ValueRelease(&args[1]);
+  }
+  KemReleaseAndClear(dispatcher);
+  KemReleaseAndClear(values);
+  KemReleaseAndClear(service);
+  KemReleaseAndClear(info);
+  return result;
 }
 
 }  // namespace webpane

@@ -55,8 +55,10 @@ class CWebpaneAsset_IKemAbEventSender : public kem::InterfaceObject<IKemAbEventS
   KemResult KEM_CALL GetEventTable(char* buffer, uint32_t size) override;
   KemResult KEM_CALL GetMouseEventTable(char* buffer, uint32_t size) override;
   KemResult KEM_CALL GetSenderName(char* buffer, uint32_t size) override;
-  // Replies are not taken: the call says so.
-  KemResult KEM_CALL Reply(int32_t, int32_t) override { return kKemNotImplemented; }
+  // Sends the event "gotReply" with the reply and the reference through
+  // the sibling product's dispatcher; the result of the first host request
+  // that fails, else 0.
+  KemResult KEM_CALL Reply(int32_t reply, int32_t reference) override;
 };
 
 }  // namespace webpane

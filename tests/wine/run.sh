@@ -18,7 +18,10 @@ for reg in "$template"/*.reg; do
 done
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
-unset DISPLAY WAYLAND_DISPLAY
+# KEM_WINE_DISPLAY=1 keeps the display (a test run under Xvfb on purpose).
+if [[ -z ${KEM_WINE_DISPLAY:-} ]]; then
+  unset DISPLAY WAYLAND_DISPLAY
+fi
 
 program=$1
 shift

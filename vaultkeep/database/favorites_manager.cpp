@@ -1,10 +1,9 @@
 #include "vaultkeep/database/favorites_manager.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/files.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/tag_file.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 constexpr char kLimitName[] = "maxfavorites";
 constexpr char kEntrySeparator[] = ",\n";
-constexpr char kPendingSuffix[] = ".new";
 
 bool IsEntrySpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -94,18 +92,12 @@ void TFavoritesManager::Commit(const TSlotArray& slots) {
 }
 
 void TFavoritesManager::WriteFile(const std::vector<TString>& entries) const {
-  const TString path = FilePath();
-  const TString pending = path + TString(kPendingSuffix);
-  FILE* file = platform::OpenFile(pending.Text(), "w");
-  if (!file) return;
-  bool ok = true;
-  for (size_t i = 0; i < entries.size() && ok; ++i) {
-    if (i > 0) ok = std::fputs(kEntrySeparator, file) >= 0;
-    if (ok) ok = std::fputs(entries[i].Text(), file) >= 0;
+  std::string text;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) text += kEntrySeparator;
+    text += entries[i].Text();
   }
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = platform::ReplaceFile(pending.Text(), path.Text());
-  if (!ok) platform::DeleteFile(pending.Text());
+  RewriteFile(FilePath(), text);
 }
 
 bool TFavoritesManager::GetFavorite(int32_t n, TString* category, TString* title) {

@@ -3,7 +3,8 @@
 // machine folder. An entry is category name + "\" + title name; slots are
 // numbered from 1 (the most recent). The file holds the entries in slot
 // order separated by ",\n", nothing after the last; it is replaced whole
-// (written beside the old one and renamed over it).
+// (platform::FileReplacement), so a crash or a second writer never leaves
+// a truncated or mixed list.
 #ifndef VAULTKEEP_DATABASE_FAVORITES_MANAGER_H
 #define VAULTKEEP_DATABASE_FAVORITES_MANAGER_H
 
@@ -70,7 +71,9 @@ class TFavoritesManager {
   // limit + 2 entry texts, each filled slot at its number (0 stays empty).
   TSlotArray SlotArray(int32_t limit) const;
   // Gives the non-empty texts, from position 0 on, the slots 1, 2, 3, ...
-  // up to the limit and writes the file.
+  // up to the limit and writes the file (a file that cannot be written
+  // stays as it was, the failure logged, and the slots change all the
+  // same).
   void Commit(const TSlotArray& slots);
   void WriteFile(const std::vector<TString>& entries) const;
 

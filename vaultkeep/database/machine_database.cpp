@@ -100,7 +100,7 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     what.ForEachEntry([&](const TString& name, uintptr_t word) {
       // A name that cannot stand as a tag name would not read back from
       // "preferences.txt": it is not stored.
-      if (!IsStorablePreferenceName(name)) return;
+      if (!IsTagName(name)) return;
       const TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
       preferences_->SetValue(LowerCase(name.Text()), value);
       if (IsField(name, "alwaysshowicon") || IsField(name, "notifyaboutnewcontent")) remind = true;

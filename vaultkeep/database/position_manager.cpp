@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "platform/files.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/folder_names.h"
 #include "vaultkeep/database/tag_file.h"
@@ -183,19 +183,13 @@ void TPositionManager::SaveOrder(const std::vector<Entry>& entries) {
 }
 
 void TPositionManager::WriteFile(const std::vector<TString>& names) {
-  const TString path = FilePath();
-  const TString pending = path + TString(kPendingSuffix);
-  FILE* file = platform::OpenFile(pending.Text(), "w");
-  if (!file) return;
-  bool ok = true;
-  for (size_t i = 0; i < names.size() && ok; ++i) {
-    if (i > 0) ok = std::fputs(kWrittenSeparator, file) >= 0;
-    if (ok) ok = std::fputs(names[i].Text(), file) >= 0;
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += kWrittenSeparator;
+    text += names[i].Text();
   }
-  if (ok) ok = std::fputs("\n", file) >= 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = platform::ReplaceFile(pending.Text(), path.Text());
-  if (!ok) platform::DeleteFile(pending.Text());
+  text += "\n";
+  RewriteFile(FilePath(), text);
 }
 
 }  // namespace vk

@@ -3,9 +3,10 @@
 // separated by "/ " and ended by "\n" (a text file). A file that separates
 // its names by commas is read too. Row names never hold "/".
 //
-// The positions file is replaced whole: it is written beside the old one
-// ("metadata.txt.new") and renamed over it, so a crash never leaves a
-// truncated list.
+// The positions file is replaced whole (platform::FileReplacement: a
+// temporary file of the writer's own, flushed and renamed over the old
+// one), so neither a crash nor a second writer leaves a truncated or mixed
+// list.
 #ifndef VAULTKEEP_DATABASE_POSITION_MANAGER_H
 #define VAULTKEEP_DATABASE_POSITION_MANAGER_H
 
@@ -39,7 +40,6 @@ class TReversePositionMap : public TMap {
 class TPositionManager {
  public:
   static constexpr const char kFileName[] = "metadata.txt";
-  static constexpr const char kPendingSuffix[] = ".new";
   // The position of the first row the positions file does not list.
   static constexpr int32_t kFirstUnlisted = 0x3FFFFFFF;
 
@@ -77,7 +77,7 @@ class TPositionManager {
   void Remove(const TString& name);
   // Renumbers the rows 1, 2, 3, ... in the order of their positions and
   // writes the positions file (a file that cannot be written leaves the
-  // order renumbered in memory). Always true.
+  // order renumbered in memory, and the failure is logged). Always true.
   bool Save();
 
   const TString& Folder() const { return folder_; }

@@ -1,17 +1,11 @@
 #include "vaultkeep/database/preferences_file.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string>
 
-#include "platform/files.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
-
-bool IsStorablePreferenceName(const TString& name) {
-  if (!name.IsValid() || name.Length() == 0) return false;
-  return std::strpbrk(name.Text(), " \t\r\n<>/&") == nullptr;
-}
 
 TDataValue PreferenceValue(const TString& name, const TString& text) {
   if (name == "lastcategoryname" || name == "lastmoviename") return TDataValue::Text(text);
@@ -34,22 +28,15 @@ bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences) {
 }
 
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences) {
-  TString path = machineFolder + TString(kPreferencesFileName);
-  TString pending = path + TString(".new");
-  FILE* file = platform::OpenFile(pending.Text(), "w");
-  if (!file) return false;
-  bool ok = true;
+  std::string text;
   preferences.ForEachEntry([&](const TString& name, uintptr_t word) {
-    if (!ok || !IsStorablePreferenceName(name)) return;
+    if (!IsTagName(name)) return;
     TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
-    TString text = value.IsNumber() ? TString(value.NumberValue()) : EscapeTagText(value.TextValue());
-    ok = std::fprintf(file, "<%s>%s</%s>\n", name.Text(), text.Text(), name.Text()) >= 0;
+    const TString shown = value.IsNumber() ? TString(value.NumberValue()) : EscapeTagText(value.TextValue());
+    text.append("<").append(name.Text()).append(">").append(shown.Text());
+    text.append("</").append(name.Text()).append(">\n");
   });
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = platform::ReplaceFile(pending.Text(), path.Text());
-  if (!ok) platform::DeleteFile(pending.Text());
-  return ok;
+  return RewriteFile(machineFolder + TString(kPreferencesFileName), text);
 }
 
 }  // namespace vk

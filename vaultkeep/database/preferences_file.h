@@ -9,17 +9,12 @@
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/tstring.h"
 #include "vaultkeep/database/nugget_parser.h"
+#include "vaultkeep/database/tag_file.h"
 
 namespace vk {
 
 // The file's name in the machine folder.
 constexpr const char kPreferencesFileName[] = "preferences.txt";
-
-// Whether a preference name can stand as a tag name, so that the file
-// reads back whole: false when it is empty or holds white space (tab, line
-// feed, carriage return, blank), "<", ">", "/" or "&". SetInfo stores no
-// preference whose name fails this, and the writer skips such names.
-bool IsStorablePreferenceName(const TString& name);
 
 // The value a preference text read from the file becomes: the number when
 // the text is exactly the decimal form of its own 32-bit value ("42", "-7";
@@ -46,12 +41,13 @@ class TPreferencesReader : public TNuggetParser {
 // True when the file was parsed without an error.
 bool ReadPreferences(const TString& machineFolder, TDataValueMap* preferences);
 
-// Writes every preference with a storable name, in the map's order, as
-// "<name>number</name>\n" (decimal) or "<name>text</name>\n" (the name as
-// stored, the text escaped), to machine folder + "preferences.txt.new", and
-// renames that over "preferences.txt". True when the file was replaced;
-// false when it could not be opened or written, and then the old file
-// stays as it was.
+// Replaces machine folder + "preferences.txt" whole (a temporary file of
+// this writer's own, flushed and renamed over it) with every preference
+// whose name can stand as a tag name (IsTagName), in the map's order, as "<name>number</name>\n"
+// (decimal) or "<name>text</name>\n" (the name as stored, the text
+// escaped). True when the file was replaced; false when it could not be,
+// and then the old file stays as it was and the failure is logged
+// (RewriteFile).
 bool WritePreferences(const TString& machineFolder, const TDataValueMap& preferences);
 
 }  // namespace vk

@@ -4,10 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "vaultkeep/core/core_alloc.h"
 
 namespace vk {
+namespace {
+
+constexpr uint32_t kErrSharingViolation = 32;
+// How long a file refused that way is tried again: about a quarter of a
+// second.
+constexpr int kOpenAttempts = 125;
+constexpr uint32_t kOpenPauseMs = 2;
+
+}  // namespace
 
 TFileBytes::~TFileBytes() { Drop(); }
 
@@ -20,6 +30,13 @@ void TFileBytes::Drop() {
 bool TFileBytes::Read(const TString& path) {
   Drop();
   FILE* file = platform::OpenFile(path.Text(), "r");
+  // On Windows a file that another process is renaming over refuses to
+  // open for a moment: it is not missing, so it is tried again.
+  for (int attempt = 1; !file && platform::LastError() == kErrSharingViolation && attempt < kOpenAttempts;
+       ++attempt) {
+    platform::SleepMilliseconds(kOpenPauseMs);
+    file = platform::OpenFile(path.Text(), "r");
+  }
   if (!file) return false;
   bool read = false;
   if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -48,6 +65,15 @@ void AppendChars(TString* out, const char* chars) {
 }
 
 }  // namespace
+
+bool IsTagName(const TString& name) {
+  if (!name.IsValid() || name.Length() == 0) return false;
+  for (const char* p = name.Text(); *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == ' ' || c == '<' || c == '>' || c == '/' || c == '&') return false;
+  }
+  return true;
+}
 
 TString EscapeTagText(const TString& text) {
   const char* in = text.Text();

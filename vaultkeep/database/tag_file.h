@@ -1,4 +1,5 @@
-// Reading a tag file whole, and the text escaping the tag writers share.
+// Reading a tag file whole, and what the tag writers share: the names they
+// may write and the escaping of texts.
 #ifndef VAULTKEEP_DATABASE_TAG_FILE_H
 #define VAULTKEEP_DATABASE_TAG_FILE_H
 
@@ -21,7 +22,8 @@ class TFileBytes {
   // position) plus one byte, filled with what a text-mode read gives and
   // a zero byte after it. False, holding nothing, when the file cannot be
   // opened or positioned, is too large for a 32-bit length, or the buffer
-  // cannot be had.
+  // cannot be had. A file that refuses to open because another process is
+  // replacing it (a sharing violation, 32) is tried again for a moment.
   bool Read(const TString& path);
 
   // The bytes read (a zero byte follows them); "" before a successful Read.
@@ -35,6 +37,13 @@ class TFileBytes {
   char* data_ = nullptr;
   int32_t length_ = 0;
 };
+
+// Whether `name` can stand as a tag name, so that a tag file holding it
+// reads back whole: false when it is empty or holds white space (tab, line
+// feed, carriage return, blank), "<", ">", "/", "&" or another control
+// character (below 0x20, or 0x7F). No writer of the machine's tag files
+// writes, and SetInfo stores, no preference or item whose name fails this.
+bool IsTagName(const TString& name);
 
 // `text` escaped for a tag file: every "&" becomes "&amp;" first (so
 // nothing is escaped twice), then ">" "&gt;", "<" "&lt;", '"' "&quot;" and

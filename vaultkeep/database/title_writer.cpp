@@ -1,42 +1,31 @@
 #include "vaultkeep/database/title_writer.h"
 
-#include "platform/files.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
 
-TTitle2::TTitle2() : depth_(0), file_(nullptr), writeFailed_(false) {}
+TTitle2::TTitle2() : depth_(0) {}
 
-TTitle2::~TTitle2() { DropFile(); }
+TTitle2::~TTitle2() = default;
 
 void TTitle2::SetFolder(const TString& folder) { folder_ = folder; }
 
 TString TTitle2::MetadataPath() const { return folder_ + TString(kMetadataName); }
 
-TString TTitle2::PendingMetadataPath() const { return MetadataPath() + TString(kPendingSuffix); }
+TString TTitle2::PendingMetadataPath() const { return TString(file_.temporaryPath().c_str()); }
 
 bool TTitle2::OpenMetadata() {
-  DropFile();
-  mediaFolder_ = folder_ + TString(kMediaFolderName);
-  if (!MakeFolders(mediaFolder_)) return false;
-  file_ = platform::OpenFile(PendingMetadataPath().Text(), "w");
+  file_.Abandon();
   depth_ = 0;
   section_ = TString::Empty();
-  writeFailed_ = false;
-  return file_ != nullptr;
+  mediaFolder_ = folder_ + TString(kMediaFolderName);
+  if (!MakeFolders(mediaFolder_)) return false;
+  return file_.Begin(MetadataPath().Text());
 }
 
-void TTitle2::DropFile() {
-  if (!file_) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  platform::DeleteFile(PendingMetadataPath().Text());
-}
-
-void TTitle2::Write(const char* bytes, size_t count) {
-  if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) writeFailed_ = true;
-}
+void TTitle2::Write(const char* bytes, size_t count) { file_.Write(bytes, count); }
 
 void TTitle2::WriteIndentation() {
   static const char kBlanks[] = "                                ";  // 8 levels
@@ -49,7 +38,7 @@ void TTitle2::WriteIndentation() {
 }
 
 void TTitle2::BeginElement(const TString& name) {
-  if (!file_) return;
+  if (!IsMetadataOpen()) return;
   WriteIndentation();
   ++depth_;
   section_ = LowerCase(name.Text());
@@ -59,7 +48,7 @@ void TTitle2::BeginElement(const TString& name) {
 }
 
 void TTitle2::EndElement() {
-  if (!file_) return;
+  if (!IsMetadataOpen()) return;
   if (depth_ > 0) --depth_;
   WriteIndentation();
   Write("</", 2);
@@ -69,8 +58,9 @@ void TTitle2::EndElement() {
 }
 
 void TTitle2::WriteElement(const TString& name, const TString& text) {
-  if (!file_) return;
+  if (!IsMetadataOpen()) return;
   TString lower = LowerCase(name.Text());
+  if (!IsTagName(lower)) return;
   WriteIndentation();
   Write("<", 1);
   Write(lower);
@@ -81,23 +71,15 @@ void TTitle2::WriteElement(const TString& name, const TString& text) {
   Write(">\n", 2);
 }
 
-bool TTitle2::FlushMetadata() {
-  if (!file_) return false;
-  if (std::fflush(file_) != 0) writeFailed_ = true;
-  return !writeFailed_;
-}
+bool TTitle2::FlushMetadata() { return file_.Flush(); }
 
 bool TTitle2::CloseMetadata() {
-  if (!file_) return false;
-  bool ok = !writeFailed_ && std::fflush(file_) == 0;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
   depth_ = 0;
   section_ = TString::Empty();
-  TString pending = PendingMetadataPath();
-  if (ok) ok = platform::ReplaceFile(pending.Text(), MetadataPath().Text());
-  if (!ok) platform::DeleteFile(pending.Text());
-  return ok;
+  if (!IsMetadataOpen()) return false;
+  if (file_.Commit()) return true;
+  LogRewriteFailure(MetadataPath(), file_.error());
+  return false;
 }
 
 bool TUrlWriter::HoldsNoCase(const TString& url) const {

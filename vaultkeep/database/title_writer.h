@@ -2,15 +2,18 @@
 // holding items, written with four blanks of indentation per level and
 // names in lower case.
 //
-// The file is replaced whole: OpenMetadata writes "metadata.txt.new" beside
-// the old file and CloseMetadata renames it over "metadata.txt", so a crash
-// or a failed write never leaves a truncated metadata file.
+// The file is replaced whole: OpenMetadata starts a temporary file of this
+// writer's own beside the old one (platform::FileReplacement) and
+// CloseMetadata flushes it to the disk and renames it over "metadata.txt",
+// so neither a crash, a failed write nor a second writer leaves a truncated
+// or mixed metadata file.
 #ifndef VAULTKEEP_DATABASE_TITLE_WRITER_H
 #define VAULTKEEP_DATABASE_TITLE_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/durable_file.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
 
@@ -18,10 +21,8 @@ namespace vk {
 
 class TTitle2 {
  public:
-  // The metadata file's name in the title folder, and the suffix of the
-  // file it is written to first.
+  // The metadata file's name in the title folder.
   static constexpr const char kMetadataName[] = "metadata.txt";
-  static constexpr const char kPendingSuffix[] = ".new";
   // The title's media folder below its folder (with its backslash).
   static constexpr const char kMediaFolderName[] = "zkpmedia\\";
 
@@ -32,10 +33,10 @@ class TTitle2 {
   virtual ~TTitle2();
 
   // The media folder becomes the title folder + "zkpmedia\" and is made
-  // with every missing parent; then the pending file (title folder +
-  // "metadata.txt.new") is created or truncated for writing in text mode.
-  // False, with nothing open, when either fails. A file already open is
-  // dropped first.
+  // with every missing parent; then the pending file (a temporary file
+  // beside title folder + "metadata.txt", PendingMetadataPath) is made for
+  // writing in text mode. False, with nothing open, when either fails. A
+  // file already open is dropped first.
   virtual bool OpenMetadata();
   // Sets the title folder (ending in a backslash).
   virtual void SetFolder(const TString& folder);
@@ -49,7 +50,9 @@ class TTitle2 {
   // outer one with an empty name ("</>").
   void EndElement();
   // Writes the indentation and "<name>text</name>\n" with the name in lower
-  // case and the text escaped (EscapeTagText).
+  // case and the text escaped (EscapeTagText). An item whose name cannot
+  // stand as a tag name (IsTagName) would not read back, and would take the
+  // items after it along: it is skipped.
   void WriteElement(const TString& name, const TString& text);
   // The three write nothing when no file is open.
 
@@ -57,16 +60,18 @@ class TTitle2 {
   // counts everything written so far. False when nothing is open or the
   // write failed.
   bool FlushMetadata();
-  // Closes the pending file and renames it over "metadata.txt". True when
-  // the new file replaced the old one. False when nothing was open, or a
-  // write, the close or the rename failed: then the pending file is
-  // deleted and the old "metadata.txt" stays as it was.
+  // Flushes the pending file to the disk, closes it and renames it over
+  // "metadata.txt". True when the new file replaced the old one. False when
+  // nothing was open, or a write, the flush or the rename failed: then the
+  // pending file is deleted, the old "metadata.txt" stays as it was, and
+  // the failure is logged (LogRewriteFailure).
   bool CloseMetadata();
 
-  bool IsMetadataOpen() const { return file_ != nullptr; }
+  bool IsMetadataOpen() const { return file_.active(); }
   const TString& Folder() const { return folder_; }
   const TString& MediaFolder() const { return mediaFolder_; }
-  // Title folder + "metadata.txt" and the pending file beside it.
+  // Title folder + "metadata.txt", and the pending file beside it while one
+  // is open (else empty).
   TString MetadataPath() const;
   TString PendingMetadataPath() const;
 
@@ -74,14 +79,12 @@ class TTitle2 {
   void WriteIndentation();
   void Write(const char* bytes, size_t count);
   void Write(const TString& text) { Write(text.Text(), static_cast<size_t>(text.Length())); }
-  void DropFile();
 
   int32_t depth_;
-  FILE* file_;
+  platform::FileReplacement file_;
   TString folder_;
   TString mediaFolder_;
   TString section_;
-  bool writeFailed_;
 };
 
 // Ends a section when it goes: BeginElement (name) when made, EndElement

@@ -127,6 +127,8 @@ RegKey OpenSiteKey() {
   return OpenRootKey(path.c_str());
 }
 
+RegKey OpenPlayerKey() { return OpenRootKey("Software\\Orvalis\\Corvane 8"); }
+
 void SetMachineFolder(const char* path) { CreateSubkeyWithText(OpenSiteKey(), kMachineFolderName, path); }
 
 bool GetMachineFolder(TString* path) {

@@ -73,6 +73,10 @@ bool GetMachineFolder(TString* path);
 // HKEY_CURRENT_USER "Software\" + the site's name.
 RegKey OpenSiteKey();
 
+// HKEY_CURRENT_USER "Software\Orvalis\Corvane 8", the player's key: its
+// interface texts, its statistics and the queues' registrations.
+RegKey OpenPlayerKey();
+
 }  // namespace vk
 
 #endif  // VAULTKEEP_DESKTOP_REG_STORE_H

@@ -9,8 +9,6 @@
 namespace vk {
 namespace {
 
-constexpr const char kCorvaneKey[] = "Software\\Orvalis\\Corvane 8";
-
 struct RemoteDefault {
   const char* name;
   const char* text;
@@ -63,7 +61,7 @@ Language& TheLanguage() {
 }  // namespace
 
 TString GetRemoteText(const char* name) {
-  const RegKey stored = OpenSubkey(OpenSubkey(OpenRootKey(kCorvaneKey), "uicontrol"), name);
+  const RegKey stored = OpenSubkey(OpenSubkey(OpenPlayerKey(), "uicontrol"), name);
   if (!stored.IsNone()) {
     TString text;
     GetText(stored, &text);
@@ -77,7 +75,7 @@ int32_t GetUiLanguage(TString* text) {
   if (!language.read) {
     language.read = true;
     TString stored;
-    if (GetText(OpenSubkey(OpenRootKey(kCorvaneKey), "uilanguage"), &stored)) {
+    if (GetText(OpenSubkey(OpenPlayerKey(), "uilanguage"), &stored)) {
       language.text = stored;
       const struct {
         const char* text;

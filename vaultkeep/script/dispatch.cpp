@@ -10,8 +10,10 @@
 #include "vaultkeep/script/data_methods.h"
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/machine_methods.h"
+#include "vaultkeep/script/menu_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/session_methods.h"
 #include "vaultkeep/script/startup.h"
 #include "vaultkeep/script/url_methods.h"
 #include "vaultkeep/script/zx_command.h"
@@ -54,15 +56,15 @@ constexpr MethodEntry kMethods[] = {
     {kMethodZxCommand, &ZxCommand},
     {kMethodRescanDisk, &Run<RescanDisk>},
     {kMethodGetInfo, &Run<GetInfo>},
-    {kMethodGetInfoMenuDB, &NotBuilt},
+    {kMethodGetInfoMenuDB, &Run<GetInfoMenuDB>},
     {kMethodSetInfo, &Run<SetInfo>},
     {kMethodInsertInfo, &Run<InsertInfo>},
     {kMethodDeleteInfo, &Run<DeleteInfo>},
-    {kMethodBeginSession, &NotBuilt},
-    {kMethodSetTempoScaleFactor, &NotBuilt},
-    {kMethodTransport, &NotBuilt},
+    {kMethodBeginSession, &Run<BeginSession>},
+    {kMethodSetTempoScaleFactor, &Run<SetTempoScaleFactor>},
+    {kMethodTransport, &Run<Transport>},
     {kMethodSaveSession, &NotBuilt},
-    {kMethodEndSession, &NotBuilt},
+    {kMethodEndSession, &Run<EndSession>},
     {kMethodGoPageURL, &NotBuilt},
     {kMethodGoSendURL, &NotBuilt},
     {kMethodGoSearchURL, &NotBuilt},

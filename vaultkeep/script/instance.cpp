@@ -13,6 +13,7 @@
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/notification.h"
 #include "vaultkeep/script/providers.h"
+#include "vaultkeep/script/session.h"
 
 namespace vk {
 namespace {
@@ -36,6 +37,8 @@ void StartModule(IKemHostCallback* callback) {
   TVolumeControl::SetChangeCallback(&VolumeWatch);
   mq::TMessageQueue::RemoveStaleQueues();
   module.callbacks = NewCallbacksMap();
+  module.sessions = NewSessionsMap();
+  module.tempoTick = 0;
   module.offline = false;
   module.streamOpenState = kStreamOpenIdle;
   module.firstStart = true;
@@ -68,10 +71,13 @@ void UnregisterFromNotification() {
 void EndModule() {
   ModuleState& module = Module();
   UnregisterFromNotification();
-  // The callbacks release their host values as they go, so the map goes
-  // before the host interfaces.
+  // The callbacks release their host values and the sessions free their
+  // parameter handles as they go, so the maps go before the host
+  // interfaces.
   delete module.callbacks;
   module.callbacks = nullptr;
+  delete module.sessions;
+  module.sessions = nullptr;
   // The host must not call providers whose module is going.
   if (module.interfaces && module.interfaces->titleMachine && module.providersHandedOver) {
     const KemTitleMachineProviders none{};

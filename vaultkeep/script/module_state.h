@@ -29,6 +29,11 @@ struct ModuleState {
   TKemInterfaces* interfaces = nullptr;
   // Callback name to TVerbolCallback (owned).
   TMap* callbacks = nullptr;
+  // Decimal movie index to TSession (owned): the playback sessions.
+  TMap* sessions = nullptr;
+  // The tick count when the periodic notification last applied the
+  // current session's tempo again.
+  uint32_t tempoTick = 0;
   // The notification client registered for the periodic notification,
   // held until the module ends (the instance that gave it may end first).
   IKemNotificationClient* notificationClient = nullptr;

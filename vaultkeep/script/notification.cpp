@@ -1,5 +1,6 @@
 #include "vaultkeep/script/notification.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -7,13 +8,16 @@
 #include "platform/internet.h"
 #include "platform/ui.h"
 #include "queue/message_queue.h"
+#include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/preference_data.h"
+#include "vaultkeep/database/title_core.h"
 #include "vaultkeep/database/url_utils.h"
 #include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/guide/remote_texts.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/session.h"
 
 namespace vk {
 namespace {
@@ -21,6 +25,9 @@ namespace {
 // While the machine is in the background it leaves the processor to the
 // program in front.
 constexpr uint32_t kBackgroundSleepMs = 250;
+// The host may reset a movie's tempo; the current session's is applied
+// again once this many milliseconds have passed.
+constexpr uint32_t kTempoRefreshMs = 30;
 
 void DeleteMap(uintptr_t word) { delete reinterpret_cast<TDataValueMap*>(word); }
 
@@ -88,10 +95,36 @@ bool HostIsOnline() {
          online != 0;
 }
 
+// Applies the current session's tempo again when its time has come. The
+// difference is taken in 32 bits, so a tick count that wraps still counts.
+void RefreshTempo() {
+  ModuleState& module = Module();
+  const uint32_t now = platform::TickCount();
+  if (now - module.tempoTick <= kTempoRefreshMs) return;
+  module.tempoTick = now;
+  if (TSession* session = CurrentSession()) ApplyTempo(*session, session->TempoScale());
+}
+
+// Whether `domain` is the domain of one of the current session's title's
+// addresses, byte for byte.
+bool IsPlayingTitleDomain(const char* domain) {
+  TSession* session = CurrentSession();
+  const TTitleCore* title = session ? session->Title() : nullptr;
+  if (!title) return false;
+  const TPtrGroup<TString>& urls = title->Urls();
+  for (int32_t i = 0; i < urls.Count(); ++i) {
+    if (const TString* url = urls.At(i)) {
+      if (std::strcmp(UrlDomain(*url).Text(), domain) == 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void PeriodicNotification() {
   ModuleState& module = Module();
+  RefreshTempo();
   if (platform::ForegroundBelongsToOtherProcess()) platform::SleepMilliseconds(kBackgroundSleepMs);
   if (module.offline) {
     FireCallback("openstream", TDataValueMap());
@@ -102,13 +135,21 @@ void PeriodicNotification() {
     module.volumeChanged = false;
   }
   if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
+  ReplayAllStreamStatus();
   HandleQueuedMessage();
 }
 
-void StreamOpening(const char*) {
+void StreamOpening(const char* address) {
   ModuleState& module = Module();
   if (module.streamOpenState != kStreamOpenIdle) return;
   module.streamOpenState = kStreamOpenChecking;
+  // A stream the playing title has on disk needs no connection.
+  TString local;
+  const TSession* session = CurrentSession();
+  if (session && session->LocalPathOf(TString(address), &local) && PathExists(local)) {
+    module.streamOpenState = kStreamOpenDone;
+    return;
+  }
   if (!HostIsOnline()) {
     const int32_t answer = platform::MessageBox(GetRemoteText("showofflinedialog").Text(), "",
                                                 platform::kMbYesNo);
@@ -119,6 +160,7 @@ void StreamOpening(const char*) {
 
 int32_t UrlPermission(const char* domain, const char* address) {
   if (CompareNoCase(UrlDomain(TString(address)).Text(), SiteName().Text()) == 0) return 1;
+  if (IsPlayingTitleDomain(domain)) return 1;
   KemUrlHook previous = Module().previousUrlHook;
   return previous ? previous(domain, address) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
+#include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
@@ -30,9 +31,11 @@ int32_t KEM_CALL MachineUrlHook(const char* domain, const char* address) {
 void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
   ModuleState& module = Module();
 
-  // 1. The machine log.
+  // 1. The machine log, where the database also says which of its files
+  //    it could not rewrite.
   LogOpen();
   LogCall("StartupZontrix");
+  SetRewriteFailureLog(&LogComment);
 
   // 2. Outside the authoring environment the title machine plays the
   //    machine's own mode.

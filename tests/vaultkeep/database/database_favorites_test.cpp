@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/database_fixture.h"
+#include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/favorites_manager.h"
 #include "vaultkeep/database/machine_database.h"
 
@@ -186,10 +188,14 @@ TEST_F(DatabaseFavorites, RenamingWhatIsNotThereWritesNothing) {
 TEST_F(DatabaseFavorites, AFileThatCannotBeWrittenStaysWhole) {
   SetLimit(10);
   Play("Games", "A");
-  MakeFolder("favorites.txt.new");
-  MakeFile("favorites.txt.new\\keep", "");
-  Play("Games", "B");
+  metadata_testing::RewriteFailureLines log;
+  {
+    kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kCreate);
+    Play("Games", "B");
+  }
   EXPECT_EQ(ReadFile("favorites.txt"), "Games\\A");
+  EXPECT_EQ(List(""), (std::vector<std::string>{"favorites.txt"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("favorites.txt") + " (error 5)"}));
   EXPECT_EQ(Number("Games", "B"), 1);
   EXPECT_EQ(Number("Games", "A"), 2);
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/database_fixture.h"
+#include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/position_manager.h"
 
 namespace vk {
@@ -196,17 +198,20 @@ namespace {
 TEST_F(DatabasePositions, AFileThatCannotBeWrittenStaysWholeAndTheOrderIsRenumbered) {
   MakeRows({"Alpha", "Beta"});
   MakeFile("rows\\metadata.txt", "Beta/ Alpha/ Gone\n");
-  // A folder where the new file would be written (itself a row, as any
-  // subfolder is).
-  MakeFolder("rows\\metadata.txt.new");
-  MakeFile("rows\\metadata.txt.new\\keep", "");
+  // The rename over the old file is refused.
+  kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kRename);
+  metadata_testing::RewriteFailureLines log;
+  const std::string failed = "could not replace " + At("rows\\metadata.txt") + " (error 5)";
   TPositionManager manager = Manager();
   manager.Rescan();
-  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Beta", "Alpha", "metadata.txt.new"}));
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Beta", "Alpha"}));
   EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
-  manager.SetPosition(TString("Alpha"), 1);
-  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta", "metadata.txt.new"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{failed}));
+  EXPECT_TRUE(manager.SetPosition(TString("Alpha"), 1));
+  EXPECT_EQ(Order(manager), (std::vector<std::string>{"Alpha", "Beta"}));
   EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
+  EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"Alpha\\", "Beta\\", "metadata.txt"}));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{failed}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "tests/support/fresh_root.h"
+#include "vaultkeep/database/file_rewrite.h"
 
 namespace vk {
 namespace metadata_testing {
@@ -28,7 +29,24 @@ void RemoveTree(const std::string& path) {
   platform::RemoveFolder(path.c_str());
 }
 
+std::vector<std::string> gRewriteFailures;
+
+void RecordRewriteFailure(const char* line) { gRewriteFailures.push_back(line); }
+
 }  // namespace
+
+RewriteFailureLines::RewriteFailureLines() {
+  gRewriteFailures.clear();
+  SetRewriteFailureLog(&RecordRewriteFailure);
+}
+
+RewriteFailureLines::~RewriteFailureLines() { SetRewriteFailureLog(nullptr); }
+
+std::vector<std::string> RewriteFailureLines::Take() {
+  std::vector<std::string> lines;
+  lines.swap(gRewriteFailures);
+  return lines;
+}
 
 std::string ReadBytes(const std::string& path) {
   FILE* file = platform::OpenFile(path.c_str(), "rb");
@@ -56,6 +74,11 @@ bool IsFile(const std::string& path) {
 bool IsFolder(const std::string& path) {
   uint32_t attributes = 0;
   return platform::GetAttributes(path.c_str(), &attributes) && (attributes & platform::kAttrFolder) != 0;
+}
+
+bool HasPendingFile(const std::string& path) {
+  platform::FolderSearch search;
+  return search.First((path + ".~*").c_str());
 }
 
 }  // namespace metadata_testing

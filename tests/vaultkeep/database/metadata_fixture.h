@@ -9,9 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vk {
 namespace metadata_testing {
+
+// Records the lines the database logs about files it could not rewrite
+// while it lives (SetRewriteFailureLog).
+class RewriteFailureLines {
+ public:
+  RewriteFailureLines();
+  ~RewriteFailureLines();
+  RewriteFailureLines(const RewriteFailureLines&) = delete;
+  RewriteFailureLines& operator=(const RewriteFailureLines&) = delete;
+
+  // The lines so far, and forgets them.
+  std::vector<std::string> Take();
+};
 
 // The file's bytes, or "<missing>" when it cannot be opened.
 std::string ReadBytes(const std::string& path);
@@ -19,6 +33,9 @@ std::string ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
+// Whether a temporary file of a replacement of `path` (named path + ".~"
+// and a suffix) is there.
+bool HasPendingFile(const std::string& path);
 
 }  // namespace metadata_testing
 

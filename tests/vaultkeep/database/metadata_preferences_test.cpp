@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -13,6 +15,7 @@
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using metadata_testing::IsFile;
 using metadata_testing::IsFolder;
 using metadata_testing::ReadBytes;
@@ -61,7 +64,7 @@ TEST(PreferenceValues, OnlyTheExactDecimalFormOfANumberIsANumber) {
   }
 }
 
-TEST(PreferenceNames, ANameThatCannotStandAsATagNameIsNotStorable) {
+TEST(TagNames, ANameThatCannotStandAsATagNameIsRefused) {
   struct Case {
     const char* name;
     bool storable;
@@ -70,10 +73,17 @@ TEST(PreferenceNames, ANameThatCannotStandAsATagNameIsNotStorable) {
       {"maxfavorites", true}, {"Mixed.Case-name_2", true}, {"\xC4pfel", true}, {"", false},
       {"a b", false},         {"a\tb", false},             {"a\nb", false},    {"a\rb", false},
       {"<a", false},          {"a>", false},               {"a/b", false},     {"a&b", false},
+      // A name that reads back as an empty element, or a closing tag.
+      {"a/", false},          {"/a", false},               {"/", false},
+      // Control characters, and the last byte of the ASCII range.
+      {"a\x01", false},       {"\x1f", false},             {"a\x7f", false},
+      // Characters the reader takes as they are.
+      {"?x", true},           {"!x", true},                {"a=\"b\"", true}, {"a'b", true},
+      {"\x80\x9f\xff", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsStorablePreferenceName(TString(c.name)), c.storable);
+    EXPECT_EQ(IsTagName(TString(c.name)), c.storable);
   }
 }
 
@@ -150,7 +160,7 @@ TEST_F(PreferencesFile, WritesOneLinePerStorablePreferenceInNameOrder) {
             "<empty></empty>\r\n"
             "<negative>-12</negative>\r\n"
             "<zeta>z&lt;&amp;&gt;</zeta>\r\n");
-  EXPECT_FALSE(IsFile(At("preferences.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("preferences.txt")));
 }
 
 TEST_F(PreferencesFile, WhatIsWrittenReadsBack) {
@@ -178,15 +188,21 @@ TEST_F(PreferencesFile, TheFileIsReplacedWhole) {
 
 TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   MakeFile("preferences.txt", "<old>1</old>\r\n");
-  MakeFolder("preferences.txt.new");
   preferences_.SetValue(TString("n"), TDataValue::Number(1));
-  EXPECT_FALSE(WritePreferences(machine_, preferences_));
+  metadata_testing::RewriteFailureLines log;
+  {
+    // The disk is full.
+    kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kWrite);
+    EXPECT_FALSE(WritePreferences(machine_, preferences_));
+  }
   EXPECT_EQ(File(), "<old>1</old>\r\n");
-  EXPECT_TRUE(IsFolder(At("preferences.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("preferences.txt")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("preferences.txt") + " (error 112)"}));
 
   // No machine folder at all: nothing is written anywhere.
   EXPECT_FALSE(WritePreferences(TString((folder_ + "missing\\").c_str()), preferences_));
   EXPECT_FALSE(IsFolder(At("missing")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("missing\\preferences.txt") + " (error 3)"}));
 }
 
 }  // namespace

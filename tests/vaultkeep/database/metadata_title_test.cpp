@@ -17,6 +17,7 @@
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using metadata_testing::IsFile;
 using metadata_testing::ReadBytes;
 
@@ -219,7 +220,7 @@ TEST_F(TitleMetadataFiles, WritesTheThreeSectionsByteForByte) {
                                                "    <note>a &amp; b</note>\r\n"
                                                "</misc>\r\n");
   EXPECT_EQ(Show(title.data, "kptotalsize"), "n:" + total);
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleMetadataFiles, ATitleWithoutUrlsHasTheBaseSlash) {
@@ -265,6 +266,31 @@ TEST_F(TitleMetadataFiles, WhatIsWrittenReadsBack) {
   const std::string total = Show(title.data, "kptotalsize").substr(2);  // "n:..." when written
   EXPECT_EQ(Entries(back.data),
             "allowzooming=n:0 kptotalsize=t:" + total + " lessthan=t:< sourceurl=t:http://site.com/?a=1&b=2");
+}
+
+// An item whose name cannot stand as a tag name would be written as an
+// empty element, a stray closing tag or a broken tag, and the reader would
+// lose what follows it: the writer skips the item and the rest reads back.
+TEST_F(TitleMetadataFiles, ItemsWhoseNamesCannotBeTagNamesAreSkippedAndTheRestReadsBack) {
+  const char* const badNames[] = {"", "a/", "/", "a b", "a<b", "a>b", "a&b", "a\tb", "a\nb", "a\x01"};
+  for (const char* bad : badNames) {
+    SCOPED_TRACE(bad);
+    Title title;
+    title.parameters.SetValue(TString("aaa"), Text("1"));
+    title.parameters.SetValue(TString(bad), Text("skipped"));
+    title.parameters.SetValue(TString("zzz"), Text("2"));
+    title.data.SetValue(TString("aaa"), Text("3"));
+    title.data.SetValue(TString(bad), Text("skipped"));
+    title.data.SetValue(TString("zzz"), Text("4"));
+    ASSERT_TRUE(Save(&title));
+    EXPECT_EQ(ReadBytes(At("metadata.txt")).find("skipped"), std::string::npos);
+
+    Title back;
+    ASSERT_TRUE(back.reader.LoadMetadata(folderText_));
+    EXPECT_EQ(Entries(back.parameters), "aaa=t:1 zzz=t:2");
+    const std::string total = Show(title.data, "kptotalsize").substr(2);
+    EXPECT_EQ(Entries(back.data), "aaa=t:3 kptotalsize=t:" + total + " zzz=t:4");
+  }
 }
 
 TEST_F(TitleMetadataFiles, LoadingEmptiesTheTitleEvenWithoutAFile) {

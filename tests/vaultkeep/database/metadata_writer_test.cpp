@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/title_writer.h"
@@ -11,6 +13,7 @@
 namespace vk {
 namespace {
 
+using metadata_testing::HasPendingFile;
 using metadata_testing::IsFile;
 using metadata_testing::IsFolder;
 using metadata_testing::ReadBytes;
@@ -66,7 +69,7 @@ TEST_F(TitleWriter, WritesIndentedLowerCaseLinesWithEscapedTexts) {
             "    <empty></empty>\r\n"
             "</urls>\r\n"
             "<top>&amp;lt;</top>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, SectionsDoNotNestOnlyTheLastNameIsRemembered) {
@@ -92,10 +95,10 @@ TEST_F(TitleWriter, TheOldFileStaysUntilTheNewOneIsClosedAndThenIsReplacedWhole)
   ASSERT_TRUE(writer_.FlushMetadata());
   // A crash now would leave the old file whole beside the pending one.
   EXPECT_EQ(Metadata(), "old metadata, longer than the new one\r\n");
-  EXPECT_EQ(ReadBytes(At("metadata.txt.new")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadBytes(writer_.PendingMetadataPath().Text()), "<a>1</a>\r\n");
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "<a>1</a>\r\n");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, ANewTitleFolderGetsItsMediaFolderWithItsParents) {
@@ -117,11 +120,11 @@ TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
   writer_.EndElement();
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
-  MakeFolder("metadata.txt.new");
+  kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kCreate);
   EXPECT_FALSE(writer_.OpenMetadata());
   EXPECT_FALSE(writer_.IsMetadataOpen());
   EXPECT_FALSE(writer_.CloseMetadata());
@@ -129,10 +132,12 @@ TEST_F(TitleWriter, APendingFileThatCannotBeCreatedOpensNothing) {
 
 TEST_F(TitleWriter, AFailedRenameDeletesThePendingFile) {
   MakeFolder("metadata.txt");  // nothing can be renamed over a folder
+  metadata_testing::RewriteFailureLines log;
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   EXPECT_FALSE(writer_.CloseMetadata());
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("metadata.txt") + " (error 5)"}));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
   EXPECT_TRUE(IsFolder(At("metadata.txt")));
 }
 
@@ -145,7 +150,7 @@ TEST_F(TitleWriter, AWriterDroppedWhileOpenLeavesTheOldFile) {
     writer.WriteElement(TString("a"), TString("1"));
   }
   EXPECT_EQ(Metadata(), "old");
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
@@ -155,7 +160,7 @@ TEST_F(TitleWriter, WritingWithoutAnOpenFileDoesNothing) {
   EXPECT_FALSE(writer_.FlushMetadata());
   EXPECT_FALSE(writer_.CloseMetadata());
   EXPECT_FALSE(IsFile(At("metadata.txt")));
-  EXPECT_FALSE(IsFile(At("metadata.txt.new")));
+  EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, UrlWriterPutsTheBaseFirstAndCollapsesTheRestWithoutCase) {
