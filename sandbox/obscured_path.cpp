@@ -132,8 +132,11 @@ int32_t DecodePathText(std::string_view text, const PathKeys& keys, DecodedPath*
   for (size_t i = 0; obscured && i < kBlockSize; ++i) {
     const int high = NibbleOf(text[kCheckLength + 2 * i]);
     const int low = NibbleOf(text[kCheckLength + 2 * i + 1]);
-    if (high < 0 || low < 0) obscured = false;
-    block[i] = static_cast<uint8_t>((high << 4) | (low & 15));
+    if (high < 0 || low < 0) {
+      obscured = false;  // not hexadecimal; -1 is not shifted
+      break;
+    }
+    block[i] = static_cast<uint8_t>((high << 4) | low);
   }
   if (obscured) {
     char check[kCheckLength];

@@ -13,8 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr uint32_t kErrNotOwner = 288;
-
 posix::NamedObject* ObjectOf(MutexHandle handle) {
   auto* object = reinterpret_cast<posix::NamedObject*>(handle);
   if (object == nullptr || object->kind != posix::ObjectKind::kMutex || object->header == nullptr) return nullptr;
@@ -52,7 +50,7 @@ bool OpenNamedMutex(const char* name, MutexHandle* out) {
 MutexWait WaitNamedMutex(MutexHandle mutex, uint32_t timeoutMs) {
   posix::NamedObject* object = ObjectOf(mutex);
   if (object == nullptr) {
-    posix::SetLastError(posix::kErrInvalidHandle);
+    posix::SetLastError(kErrInvalidHandle);
     return MutexWait::kFailed;
   }
   posix::MutexState& state = object->header->mutexState;
@@ -88,7 +86,7 @@ MutexWait WaitNamedMutex(MutexHandle mutex, uint32_t timeoutMs) {
     case ETIMEDOUT:
       return MutexWait::kTimeout;
     default:
-      posix::SetLastError(posix::kErrGenFailure);
+      posix::SetLastError(kErrGenFailure);
       return MutexWait::kFailed;
   }
 }
@@ -96,7 +94,7 @@ MutexWait WaitNamedMutex(MutexHandle mutex, uint32_t timeoutMs) {
 bool ReleaseNamedMutex(MutexHandle mutex) {
   posix::NamedObject* object = ObjectOf(mutex);
   if (object == nullptr) {
-    posix::SetLastError(posix::kErrInvalidHandle);
+    posix::SetLastError(kErrInvalidHandle);
     return false;
   }
   posix::MutexState& state = object->header->mutexState;

@@ -318,7 +318,7 @@ bool KillProcess(ProcessHandle process, uint32_t exitCode) {
   Child* child = ChildOf(process);
   bool failed = false;
   if (child == nullptr || ReceiveEnd(child, 0, &failed)) {
-    posix::SetLastError(posix::kErrAccessDenied);
+    posix::SetLastError(kErrAccessDenied);
     return false;
   }
   if (!child->killed) {

@@ -141,7 +141,7 @@ TEST(ClassForm, AnUnknownClassGivesNoClassAndLeavesTheOutputs) {
   uint32_t size = 12345;
   KemCreateProc create = &CreateProc;
   KemDestroyProc destroy = nullptr;
-  EXPECT_EQ(kem::GetClassForm(kTable, &CLSID_Missing, &size, &create, &destroy), static_cast<KemResult>(0x80040005u));
+  EXPECT_EQ(kem::GetClassForm(kTable, &CLSID_Missing, &size, &create, &destroy), kKemNoClass);
   EXPECT_EQ(size, 12345u);
   EXPECT_EQ(create, &CreateProc);
   EXPECT_EQ(destroy, nullptr);
@@ -151,11 +151,11 @@ TEST(EntryPoints, NullIdsFindNothing) {
   uint32_t size = 7;
   KemCreateProc create = nullptr;
   KemDestroyProc destroy = nullptr;
-  EXPECT_EQ(kem::GetClassForm(kTable, nullptr, &size, &create, &destroy), static_cast<KemResult>(0x80040005u));
+  EXPECT_EQ(kem::GetClassForm(kTable, nullptr, &size, &create, &destroy), kKemNoClass);
   EXPECT_EQ(size, 7u);
   FakeInstance instance;
   void* out = nullptr;
-  EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, nullptr, &out), static_cast<KemResult>(0x80040004u));
+  EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, nullptr, &out), kKemNoInterface);
   EXPECT_EQ(instance.self.refs, 1);
 }
 
@@ -192,7 +192,7 @@ TEST(ClassInfo, AFailedAllocationGivesOutOfMemoryAndNull) {
   FakeAllocator allocator;
   allocator.failuresLeft = 1;
   kem::ClassInfoRow* rows = reinterpret_cast<kem::ClassInfoRow*>(&allocator);
-  EXPECT_EQ(kem::GetClassInfo(kTable, &allocator, &rows), static_cast<KemResult>(0x80040002u));
+  EXPECT_EQ(kem::GetClassInfo(kTable, &allocator, &rows), kKemOutOfMemory);
   EXPECT_EQ(rows, nullptr);
 }
 
@@ -200,7 +200,7 @@ TEST(GetInterface, FindsTheInterfaceInTheGivenClassOrAnyClass) {
   FakeInstance instance;
   void* out = nullptr;
   EXPECT_EQ(kem::GetInterface(kTable, &instance, &CLSID_First, &IID_ITestOther, &out),
-            static_cast<KemResult>(0x80040004u));
+            kKemNoInterface);
   EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, &IID_ITestOther, &out), kKemOk);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(static_cast<ITestPing*>(out)->Ping(), 7);
@@ -216,7 +216,7 @@ TEST(InterfaceObject, CreationHoldsTwoOwnerReferencesAndCountsTheObject) {
   ASSERT_EQ(kem::GetInterface(kTable, &instance, nullptr, &IID_ITestPing, &out), kKemOk);
   EXPECT_EQ(instance.self.refs, 3);
   EXPECT_EQ(kem::ModuleObjectCount(), before + 1);
-  EXPECT_EQ(kem::CanUnloadNow(), static_cast<KemResult>(0x80040003u));
+  EXPECT_EQ(kem::CanUnloadNow(), kKemStillInUse);
 
   auto* ping = static_cast<ITestPing*>(out);
   EXPECT_EQ(ping->AddRef(), 2u);
@@ -273,7 +273,7 @@ TEST(InterfaceObject, WithoutAHandlerAFailedAllocationGivesOutOfMemory) {
   std::new_handler previous = std::set_new_handler(nullptr);
   const int32_t before = kem::ModuleObjectCount();
   void* out = &instance;
-  EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, &IID_ITestPing, &out), static_cast<KemResult>(0x80040002u));
+  EXPECT_EQ(kem::GetInterface(kTable, &instance, nullptr, &IID_ITestPing, &out), kKemOutOfMemory);
   std::set_new_handler(previous);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(instance.self.refs, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/replacement_fault.h"
@@ -21,10 +22,10 @@ using kemtest::WriteFile;
 using platform::FileReplacement;
 using platform::ReplacementFault;
 
-constexpr uint32_t kErrPathNotFound = 3;
-constexpr uint32_t kErrAccessDenied = 5;
-constexpr uint32_t kErrDiskFull = 112;
-constexpr uint32_t kErrFilenameTooLong = 206;
+using platform::kErrPathNotFound;
+using platform::kErrAccessDenied;
+using platform::kErrDiskFull;
+using platform::kErrFilenameTooLong;
 
 class FileReplacementTest : public kemtest::PlatformTest {
  protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "tests/platform/platform_test_support.h"
 
 namespace {
@@ -17,15 +18,15 @@ using kemtest::List;
 using kemtest::ReadFile;
 using kemtest::WriteFile;
 
-constexpr uint32_t kErrFileNotFound = 2;
-constexpr uint32_t kErrPathNotFound = 3;
-constexpr uint32_t kErrAccessDenied = 5;
-constexpr uint32_t kErrFileExists = 80;
-constexpr uint32_t kErrInvalidName = 123;
-constexpr uint32_t kErrDirNotEmpty = 145;
-constexpr uint32_t kErrAlreadyExists = 183;
-constexpr uint32_t kErrFilenameTooLong = 206;
-constexpr uint32_t kErrDirectory = 267;
+using platform::kErrFileNotFound;
+using platform::kErrPathNotFound;
+using platform::kErrAccessDenied;
+using platform::kErrFileExists;
+using platform::kErrInvalidName;
+using platform::kErrDirNotEmpty;
+using platform::kErrAlreadyExists;
+using platform::kErrFilenameTooLong;
+using platform::kErrDirectory;
 
 uint32_t AttributesOf(const std::string& path) {
   uint32_t attributes = 0;

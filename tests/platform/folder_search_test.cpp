@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "tests/platform/platform_test_support.h"
 
@@ -77,7 +78,7 @@ TEST_F(FolderSearchTest, EntriesCarryAttributesAndSizes) {
     }
     seen.push_back({search.name(), search.attributes(), search.size()});
   }
-  EXPECT_EQ(platform::LastError(), 18u);  // ERROR_NO_MORE_FILES
+  EXPECT_EQ(platform::LastError(), platform::kErrNoMoreFiles);
   const std::vector<Seen> expected = {
       {".hidden", platform::kAttrHidden, 2},
       {"dir", platform::kAttrFolder, 0},
@@ -96,12 +97,12 @@ TEST_F(FolderSearchTest, EmptyMatchesAndMissingFoldersFailDifferently) {
   WriteFile(Path("one"), "1");
   platform::FolderSearch search;
   EXPECT_FALSE(search.First(Path("zz*").c_str()));
-  EXPECT_EQ(platform::LastError(), 2u);  // ERROR_FILE_NOT_FOUND
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
   EXPECT_FALSE(search.open());
   EXPECT_FALSE(search.First(Path("").c_str()));  // an empty name matches nothing
-  EXPECT_EQ(platform::LastError(), 2u);
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
   EXPECT_FALSE(search.First(Path("none\\*").c_str()));
-  EXPECT_EQ(platform::LastError(), 3u);  // ERROR_PATH_NOT_FOUND
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
   EXPECT_FALSE(search.open());
 }
 
@@ -112,7 +113,7 @@ TEST_F(FolderSearchTest, ASearchEndsAndCanStartAgain) {
   EXPECT_TRUE(search.open());
   EXPECT_EQ(search.name(), "one");
   EXPECT_FALSE(search.Next());
-  EXPECT_EQ(platform::LastError(), 18u);
+  EXPECT_EQ(platform::LastError(), platform::kErrNoMoreFiles);
   // A new First replaces the running search.
   ASSERT_TRUE(search.First(Path("*").c_str()));
   EXPECT_EQ(search.name(), ".");

@@ -1,20 +1,9 @@
 #include "tests/platform/platform_test_support.h"
 
-#include <cstdio>
-
 #include "platform/files.h"
 #include "platform/host_support.h"
 
 namespace kemtest {
-
-std::string TestName() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& c : name) {
-    if (c == '/' || c == '\\') c = '_';
-  }
-  return name;
-}
 
 void PlatformTest::SetUp() {
   root_ = platform::MakeFreshRoot();
@@ -51,46 +40,6 @@ void RegistryTest::TearDown() {
     platform::RegCloseKey(parent);
   }
   PlatformTest::TearDown();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes, const char* mode) {
-  FILE* f = platform::OpenFile(path.c_str(), mode);
-  ASSERT_NE(f, nullptr) << path << " error " << platform::LastError();
-  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-  EXPECT_EQ(std::fclose(f), 0);
-}
-
-std::string ReadFile(const std::string& path, const char* mode) {
-  FILE* f = platform::OpenFile(path.c_str(), mode);
-  EXPECT_NE(f, nullptr) << path << " error " << platform::LastError();
-  if (!f) return std::string();
-  std::string bytes;
-  char buffer[1024];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-  std::fclose(f);
-  return bytes;
-}
-
-std::vector<std::string> List(const std::string& pattern) {
-  std::vector<std::string> names;
-  platform::FolderSearch search;
-  for (bool more = search.First(pattern.c_str()); more; more = search.Next()) names.push_back(search.name());
-  return names;
-}
-
-void RemoveTree(const std::string& path) {
-  uint32_t attributes = 0;
-  if (!platform::GetAttributes(path.c_str(), &attributes)) return;
-  if (!(attributes & platform::kAttrFolder)) {
-    if (attributes & platform::kAttrReadOnly) SetReadOnly(path, false);
-    platform::DeleteFile(path.c_str());
-    return;
-  }
-  for (const std::string& name : List(path + "\\*")) {
-    if (name != "." && name != "..") RemoveTree(path + "\\" + name);
-  }
-  platform::RemoveFolder(path.c_str());
 }
 
 }  // namespace kemtest

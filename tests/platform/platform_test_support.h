@@ -1,6 +1,7 @@
 // What the platform tests share: a fixture that gives each test its own
-// folder under C:\ (and, on POSIX, its own fresh root), and small helpers
-// built on the platform layer itself.
+// folder under C:\ (and, on POSIX, its own fresh root). The file helpers
+// they use (ReadFile, WriteFile, List, RemoveTree, SetReadOnly, TestName)
+// are the tests' common ones.
 #ifndef TESTS_PLATFORM_PLATFORM_TEST_SUPPORT_H
 #define TESTS_PLATFORM_PLATFORM_TEST_SUPPORT_H
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "tests/support/test_files.h"
 
 namespace kemtest {
 
@@ -40,24 +42,6 @@ class RegistryTest : public PlatformTest {
   std::string keyPath_;
   platform::RegHandle key_ = 0;
 };
-
-// A name unique to the running test: "<suite>-<test>".
-std::string TestName();
-
-// Whole-file helpers through platform::OpenFile; they fail the test when
-// the file cannot be opened.
-void WriteFile(const std::string& path, const std::string& bytes, const char* mode = "wb");
-std::string ReadFile(const std::string& path, const char* mode = "rb");
-
-// The names a search gives, in order.
-std::vector<std::string> List(const std::string& pattern);
-
-// Removes a tree through the platform layer (clearing read-only files).
-void RemoveTree(const std::string& path);
-
-// Sets or clears a file's read-only attribute (backend-specific: chmod on
-// POSIX, the file attribute on Win32).
-void SetReadOnly(const std::string& path, bool readOnly);
 
 }  // namespace kemtest
 

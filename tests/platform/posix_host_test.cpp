@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/host_support.h"
 #include "platform/library.h"
@@ -104,7 +105,7 @@ TEST_F(PosixLibraryTest, ABareNameIsFoundInTheWindowsFolder) {
   ExpectWorks(platform::LoadLibrary("store.DLL"));
   ExpectWorks(platform::LoadLibrary("STORE"));  // no extension: ".dll"
   EXPECT_EQ(platform::LoadLibrary("absent.dll"), nullptr);
-  EXPECT_EQ(platform::LastError(), 126u);
+  EXPECT_EQ(platform::LastError(), platform::kErrModNotFound);
 }
 
 TEST_F(PosixLibraryTest, APathIsMappedLikeEveryOtherPath) {
@@ -114,11 +115,11 @@ TEST_F(PosixLibraryTest, APathIsMappedLikeEveryOtherPath) {
   ExpectWorks(platform::LoadLibrary(Path("libs\\store.dll").c_str()));
   ExpectWorks(platform::LoadNativeLibrary(native));
   EXPECT_EQ(platform::LoadLibrary(Path("libs\\other.dll").c_str()), nullptr);
-  EXPECT_EQ(platform::LastError(), 126u);
+  EXPECT_EQ(platform::LastError(), platform::kErrModNotFound);
 
   kemtest::WriteFile(Path("libs\\junk.dll"), "not a library");
   EXPECT_EQ(platform::LoadLibrary(Path("libs\\junk.dll").c_str()), nullptr);
-  EXPECT_EQ(platform::LastError(), 193u);  // ERROR_BAD_EXE_FORMAT
+  EXPECT_EQ(platform::LastError(), platform::kErrBadExeFormat);
 }
 
 // Without an agent and without a terminal the box goes to standard error

@@ -19,7 +19,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "tests/platform/platform_test_support.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -47,13 +47,13 @@ bool HasNoChild() {
   return waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
 }
 
-class ClosedProgramTest : public queuetest::FreshRootTest {};
+class ClosedProgramTest : public kemtest::FreshRootTest {};
 
 TEST_F(ClosedProgramTest, AProgramClosedWhileRunningGoesOnAndLeavesNothingBehind) {
   const std::string mark = "kemtest-closed-program-mark";  // no drive: the role's fields split at ':'
   ASSERT_TRUE(HasNoChild());
   const size_t threads = ThreadCount();
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "mark-later:300:" + mark);
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "mark-later:300:" + mark);
   ASSERT_NE(child, 0u);
   platform::CloseProcess(child);
   EXPECT_EQ(ThreadCount(), threads);
@@ -61,7 +61,7 @@ TEST_F(ClosedProgramTest, AProgramClosedWhileRunningGoesOnAndLeavesNothingBehind
 
   // It was not ended by the close: it makes its mark.
   bool marked = false;
-  for (uint32_t waited = 0; !marked && waited < queuetest::kChildPatienceMs; waited += 20) {
+  for (uint32_t waited = 0; !marked && waited < kemtest::kChildPatienceMs; waited += 20) {
     marked = platform::Exists(mark.c_str());
     if (!marked) platform::SleepMilliseconds(20);
   }
@@ -81,9 +81,9 @@ TEST_F(ClosedProgramTest, TheProgramKeepsTheCallersSignalDispositions) {
   struct sigaction current;
   ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
   ASSERT_EQ(current.sa_handler, SIG_DFL);
-  platform::ProcessHandle child = queuetest::StartChild("PosixStartedProgram.DISABLED_HasTheDefaultSigpipe", "-");
+  platform::ProcessHandle child = kemtest::StartChild("PosixStartedProgram.DISABLED_HasTheDefaultSigpipe", "-");
   ASSERT_NE(child, 0u);
-  EXPECT_EQ(queuetest::FinishChild(child), 0u);
+  EXPECT_EQ(kemtest::FinishChild(child), 0u);
 }
 
 using UsePlatformFn = int (*)(const char* key, const char* object);

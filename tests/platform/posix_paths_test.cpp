@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/host_support.h"
 #include "tests/platform/platform_test_support.h"
@@ -61,7 +62,7 @@ TEST_F(PosixPathsTest, DrivesAreFoldersOfTheRoot) {
   // Another drive exists when its folder does, and takes its letter in
   // lower case.
   EXPECT_FALSE(platform::CreateFolder("D:\\x"));
-  EXPECT_EQ(platform::LastError(), 3u);
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
   ASSERT_EQ(mkdir(Native("drive_d").c_str(), 0777), 0);
   EXPECT_TRUE(platform::CreateFolder("D:\\x"));
   EXPECT_TRUE(NativeExists("drive_d/x"));
@@ -71,7 +72,7 @@ TEST_F(PosixPathsTest, DrivesAreFoldersOfTheRoot) {
   platform::FolderSearch search;
   for (const char* pattern : {"C:", "C:\\", "\\"}) {
     EXPECT_FALSE(search.First(pattern)) << pattern;
-    EXPECT_EQ(platform::LastError(), 2u) << pattern;
+    EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound) << pattern;
   }
 }
 
@@ -179,14 +180,14 @@ TEST_F(PosixPathsTest, DiskSpaceComesFromTheDriveFolder) {
 
 TEST_F(PosixPathsTest, TheLastErrorBelongsToEachThread) {
   EXPECT_FALSE(platform::Exists(Path("none\\x").c_str()));
-  ASSERT_EQ(platform::LastError(), 3u);
+  ASSERT_EQ(platform::LastError(), platform::kErrPathNotFound);
   uint32_t other = 0;
   std::thread([&] {
     platform::Exists(Path("none").c_str());
     other = platform::LastError();
   }).join();
   EXPECT_EQ(other, 2u);
-  EXPECT_EQ(platform::LastError(), 3u);
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
 }
 
 TEST_F(PosixPathsTest, TextModeOffsetsCountAPushedBackPairAsTwoBytes) {

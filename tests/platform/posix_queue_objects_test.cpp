@@ -9,7 +9,7 @@
 
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::set<std::string> Entries(const std::string& dir) {
   return names;
 }
 
-class PosixObjectsTest : public queuetest::FreshRootTest {};
+class PosixObjectsTest : public kemtest::FreshRootTest {};
 
 TEST_F(PosixObjectsTest, NamesBecomeFlatFilesInsideTheObjectsFolder) {
   const char* names[] = {"../../escape", "a/b", "/abs", ".hidden", "x\\y"};

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using platform::MutexHandle;
 using platform::MutexWait;
 using platform::SharedMemoryHandle;
 
-constexpr uint32_t kErrFileNotFound = 2;
+using platform::kErrFileNotFound;
 constexpr char kChildTest[] = "QueueObjectsChild.DISABLED_Run";
 
 std::string Hex(const std::string& bytes) {
@@ -55,15 +56,15 @@ std::string Unhex(const std::string& hex) {
 //                                 <prefix>m and <prefix>s without end,
 //                                 saying ready after the first round
 TEST(QueueObjectsChild, DISABLED_Run) {
-  const std::string role = queuetest::ChildRole();
+  const std::string role = kemtest::ChildRole();
   ASSERT_FALSE(role.empty());
-  const std::vector<std::string> f = queuetest::Fields(role);
+  const std::vector<std::string> f = kemtest::Fields(role);
   if (f[0] == "hold-mutex") {
     MutexHandle mutex = 0;
     ASSERT_TRUE(platform::OpenNamedMutex(f[1].c_str(), &mutex));
     ASSERT_EQ(platform::WaitNamedMutex(mutex, 0), MutexWait::kAcquired);
-    queuetest::ReadyFlag::Set(f[2]);
-    queuetest::Linger();
+    kemtest::ReadyFlag::Set(f[2]);
+    kemtest::Linger();
   } else if (f[0] == "make-objects") {
     MutexHandle mutex = 0;
     SharedMemoryHandle mapping = 0;
@@ -72,9 +73,9 @@ TEST(QueueObjectsChild, DISABLED_Run) {
     auto* view = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, 16));
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 16; ++i) view[i] = static_cast<unsigned char>(i + 1);
-    queuetest::ReadyFlag::Set(f[2]);
+    kemtest::ReadyFlag::Set(f[2]);
     if (f.size() > 3 && f[3] == "exit") std::exit(0);
-    queuetest::Linger();
+    kemtest::Linger();
   } else if (f[0] == "exit") {
     std::exit(std::atoi(f[1].c_str()));
   } else if (f[0] == "args") {
@@ -107,7 +108,7 @@ TEST(QueueObjectsChild, DISABLED_Run) {
       platform::CloseSharedMemory(mapping);
       ASSERT_TRUE(platform::ReleaseNamedMutex(mutex));
       platform::CloseNamedMutex(mutex);
-      if (round == 0) queuetest::ReadyFlag::Set(f[2]);
+      if (round == 0) kemtest::ReadyFlag::Set(f[2]);
     }
   } else if (f[0] == "mark-later") {
     platform::SleepMilliseconds(static_cast<uint32_t>(std::atoi(f[1].c_str())));
@@ -122,19 +123,19 @@ TEST(QueueObjectsChild, DISABLED_Run) {
   }
 }
 
-class CrossProcessTest : public queuetest::FreshRootTest {};
+class CrossProcessTest : public kemtest::FreshRootTest {};
 
 TEST_F(CrossProcessTest, AMutexHeldByAKilledProcessIsAbandoned) {
   const std::string name = UniqueName("m");
   MutexHandle mutex = 0;
   ASSERT_TRUE(platform::CreateNamedMutex(name.c_str(), false, &mutex));
-  queuetest::ReadyFlag ready(UniqueName("ready"));
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "hold-mutex:" + name + ":" + ready.name());
+  kemtest::ReadyFlag ready(UniqueName("ready"));
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "hold-mutex:" + name + ":" + ready.name());
   ASSERT_NE(child, 0u);
   ASSERT_TRUE(ready.WaitFor(child));
   EXPECT_EQ(platform::WaitNamedMutex(mutex, 0), MutexWait::kTimeout);
   EXPECT_EQ(platform::WaitNamedMutex(mutex, 50), MutexWait::kTimeout);
-  queuetest::KillChild(child);
+  kemtest::KillChild(child);
 
   EXPECT_EQ(platform::WaitNamedMutex(mutex, 5000), MutexWait::kAbandoned);
   EXPECT_EQ(platform::WaitNamedMutex(mutex, 0), MutexWait::kAcquired);
@@ -149,8 +150,8 @@ TEST_F(CrossProcessTest, AMutexHeldByAKilledProcessIsAbandoned) {
 
 TEST_F(CrossProcessTest, ObjectsOfAKilledProcessNoLongerOpen) {
   const std::string prefix = UniqueName("");
-  queuetest::ReadyFlag ready(UniqueName("ready"));
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "make-objects:" + prefix + ":" + ready.name());
+  kemtest::ReadyFlag ready(UniqueName("ready"));
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "make-objects:" + prefix + ":" + ready.name());
   ASSERT_NE(child, 0u);
   ASSERT_TRUE(ready.WaitFor(child));
 
@@ -167,7 +168,7 @@ TEST_F(CrossProcessTest, ObjectsOfAKilledProcessNoLongerOpen) {
   ASSERT_TRUE(platform::OpenNamedMutex((prefix + "m").c_str(), &mutex));
   platform::CloseNamedMutex(mutex);
 
-  queuetest::KillChild(child);
+  kemtest::KillChild(child);
   EXPECT_FALSE(platform::OpenSharedMemory((prefix + "s").c_str(), &mapping));
   EXPECT_EQ(platform::LastError(), kErrFileNotFound);
   EXPECT_FALSE(platform::OpenNamedMutex((prefix + "m").c_str(), &mutex));
@@ -190,11 +191,11 @@ TEST_F(CrossProcessTest, ObjectsOfAKilledProcessNoLongerOpen) {
 
 TEST_F(CrossProcessTest, AProcessThatEndsWithoutClosingReleasesItsObjects) {
   const std::string prefix = UniqueName("");
-  queuetest::ReadyFlag ready(UniqueName("ready"));
+  kemtest::ReadyFlag ready(UniqueName("ready"));
   platform::ProcessHandle child =
-      queuetest::StartChild(kChildTest, "make-objects:" + prefix + ":" + ready.name() + ":exit");
+      kemtest::StartChild(kChildTest, "make-objects:" + prefix + ":" + ready.name() + ":exit");
   ASSERT_NE(child, 0u);
-  EXPECT_EQ(queuetest::FinishChild(child), 0u);
+  EXPECT_EQ(kemtest::FinishChild(child), 0u);
   SharedMemoryHandle mapping = 0;
   EXPECT_FALSE(platform::OpenSharedMemory((prefix + "s").c_str(), &mapping));
   EXPECT_EQ(platform::LastError(), kErrFileNotFound);
@@ -206,12 +207,12 @@ TEST_F(CrossProcessTest, AHolderKilledAtAnyMomentLeavesNothingStuck) {
   const std::string prefix = UniqueName("");
   for (uint32_t round = 0; round < 8; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    queuetest::ReadyFlag ready(UniqueName("ready") + std::to_string(round));
-    platform::ProcessHandle child = queuetest::StartChild(kChildTest, "churn:" + prefix + ":" + ready.name());
+    kemtest::ReadyFlag ready(UniqueName("ready") + std::to_string(round));
+    platform::ProcessHandle child = kemtest::StartChild(kChildTest, "churn:" + prefix + ":" + ready.name());
     ASSERT_NE(child, 0u);
     ASSERT_TRUE(ready.WaitFor(child));
     platform::SleepMilliseconds(round * 3);
-    queuetest::KillChild(child);
+    kemtest::KillChild(child);
 
     // Whatever the child was doing, the names work as for a first user.
     MutexHandle mutex = 0;
@@ -231,24 +232,24 @@ TEST_F(CrossProcessTest, AHolderKilledAtAnyMomentLeavesNothingStuck) {
   }
 }
 
-class ProcessTest : public queuetest::FreshRootTest {};
+class ProcessTest : public kemtest::FreshRootTest {};
 
 TEST_F(ProcessTest, ExitCodesTimeoutsAndKilling) {
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "exit:7");
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "exit:7");
   ASSERT_NE(child, 0u);
-  EXPECT_EQ(queuetest::FinishChild(child), 7u);
+  EXPECT_EQ(kemtest::FinishChild(child), 7u);
 
   // A child that lingers (it waits for a ready flag nobody reads).
-  queuetest::ReadyFlag ready(UniqueName("ready"));
+  kemtest::ReadyFlag ready(UniqueName("ready"));
   MutexHandle mutex = 0;
   ASSERT_TRUE(platform::CreateNamedMutex(UniqueName("m").c_str(), false, &mutex));
-  child = queuetest::StartChild(kChildTest, "hold-mutex:" + UniqueName("m") + ":" + ready.name());
+  child = kemtest::StartChild(kChildTest, "hold-mutex:" + UniqueName("m") + ":" + ready.name());
   ASSERT_NE(child, 0u);
   uint32_t code = 0;
   EXPECT_EQ(platform::WaitProcess(child, 0, &code), platform::ProcessWait::kTimeout);
   EXPECT_EQ(platform::WaitProcess(child, 30, &code), platform::ProcessWait::kTimeout);
   EXPECT_TRUE(platform::KillProcess(child, 42));
-  EXPECT_EQ(platform::WaitProcess(child, queuetest::kChildPatienceMs, &code), platform::ProcessWait::kExited);
+  EXPECT_EQ(platform::WaitProcess(child, kemtest::kChildPatienceMs, &code), platform::ProcessWait::kExited);
   EXPECT_EQ(code, 42u);
   platform::CloseProcess(child);
   platform::CloseNamedMutex(mutex);
@@ -264,15 +265,15 @@ TEST_F(ProcessTest, ArgumentsArriveExactlyAsGiven) {
                                          "new\nline",  "x\\\\ y\\\\", "vertical\vtab", "caf\xE9"};
   std::string role = "args";
   for (const std::string& arg : args) role += ":" + Hex(arg);
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, role, args);
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, role, args);
   ASSERT_NE(child, 0u);
-  EXPECT_EQ(queuetest::FinishChild(child), 0u);
+  EXPECT_EQ(kemtest::FinishChild(child), 0u);
 }
 
 TEST_F(ProcessTest, OutputCanBeRead) {
   platform::ProcessOptions options;
   options.captureOutput = true;
-  options.environment = {std::string(queuetest::kRoleVariable) + "=print:hello from the child"};
+  options.environment = {std::string(kemtest::kRoleVariable) + "=print:hello from the child"};
   platform::ProcessHandle child = 0;
   ASSERT_TRUE(platform::StartNativeProcess(
       platform::RunningProgramPath(),
@@ -282,7 +283,7 @@ TEST_F(ProcessTest, OutputCanBeRead) {
   char buffer[256];
   uint32_t got;
   while ((got = platform::ReadProcessOutput(child, buffer, sizeof buffer)) > 0) output.append(buffer, got);
-  EXPECT_EQ(queuetest::FinishChild(child), 0u);
+  EXPECT_EQ(kemtest::FinishChild(child), 0u);
   EXPECT_NE(output.find("hello from the child"), std::string::npos) << output;
 }
 

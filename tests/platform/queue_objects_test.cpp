@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ using platform::MutexHandle;
 using platform::MutexWait;
 using platform::SharedMemoryHandle;
 
-constexpr uint32_t kErrFileNotFound = 2;
-constexpr uint32_t kErrInvalidHandle = 6;
-constexpr uint32_t kErrInvalidParameter = 87;
-constexpr uint32_t kErrFilenameTooLong = 206;
-constexpr uint32_t kErrNotOwner = 288;
+using platform::kErrFileNotFound;
+using platform::kErrInvalidHandle;
+using platform::kErrInvalidParameter;
+using platform::kErrFilenameTooLong;
+using platform::kErrNotOwner;
 
 // What another thread gets from one wait on `name` (through its own
 // handle), releasing what it acquired.
@@ -40,7 +41,7 @@ MutexWait WaitFromOtherThread(const std::string& name, uint32_t timeoutMs) {
   return result;
 }
 
-class NamedMutexTest : public queuetest::FreshRootTest {};
+class NamedMutexTest : public kemtest::FreshRootTest {};
 
 TEST_F(NamedMutexTest, CreateMakesOneAndOpensItThereafter) {
   const std::string name = UniqueName("m");
@@ -186,7 +187,7 @@ TEST_F(NamedMutexTest, TheLastCloseEndsIt) {
   platform::CloseNamedMutex(again);
 }
 
-class SharedMemoryTest : public queuetest::FreshRootTest {};
+class SharedMemoryTest : public kemtest::FreshRootTest {};
 
 TEST_F(SharedMemoryTest, CreateOpenAndTheSizeAMappingKeeps) {
   const std::string name = UniqueName("s");
@@ -280,7 +281,7 @@ TEST_F(SharedMemoryTest, TheNameGoesWithTheLastHandleWhileAViewLives) {
   platform::CloseSharedMemory(again);
 }
 
-class ObjectNameTest : public queuetest::FreshRootTest {};
+class ObjectNameTest : public kemtest::FreshRootTest {};
 
 TEST_F(ObjectNameTest, NamesAreCaseSensitive) {
   const std::string name = UniqueName("Case");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "tests/platform/platform_test_support.h"
 
@@ -17,9 +18,9 @@ namespace {
 using platform::RegEnumResult;
 using platform::RegHandle;
 
-constexpr uint32_t kErrFileNotFound = 2;
-constexpr uint32_t kErrAccessDenied = 5;
-constexpr uint32_t kErrKeyDeleted = 1018;
+using platform::kErrFileNotFound;
+using platform::kErrAccessDenied;
+using platform::kErrKeyDeleted;
 
 class RegTest : public kemtest::RegistryTest {
  protected:

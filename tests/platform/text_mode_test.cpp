@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/error_numbers.h"
 #include "tests/platform/platform_test_support.h"
 
 namespace {
@@ -152,11 +153,11 @@ TEST_F(TextModeTest, OpeningFollowsTheModesRules) {
   WriteFile(Path("Exists.txt"), "old");
   FILE* f = platform::OpenFile(Path("missing.txt").c_str(), "r");
   EXPECT_EQ(f, nullptr);
-  EXPECT_EQ(platform::LastError(), 2u);
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
   EXPECT_EQ(platform::OpenFile(Path("none\\new.txt").c_str(), "w"), nullptr);
-  EXPECT_EQ(platform::LastError(), 3u);
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
   EXPECT_EQ(platform::OpenFile(folder_.c_str(), "r"), nullptr);
-  EXPECT_EQ(platform::LastError(), 5u);
+  EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
 
   // "w" empties a file found in any case; its name keeps its spelling.
   WriteFile(Path("EXISTS.TXT"), "new", "w");
@@ -172,7 +173,7 @@ TEST_F(TextModeTest, ReadOnlyFilesOpenForReadingOnly) {
   kemtest::SetReadOnly(Path("ro.txt"), true);
   for (const char* mode : {"w", "a", "r+", "wb"}) {
     EXPECT_EQ(platform::OpenFile(Path("ro.txt").c_str(), mode), nullptr) << mode;
-    EXPECT_EQ(platform::LastError(), 5u) << mode;
+    EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied) << mode;
   }
   EXPECT_EQ(ReadFile(Path("ro.txt"), "r"), "keep");
   kemtest::SetReadOnly(Path("ro.txt"), false);

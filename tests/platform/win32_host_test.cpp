@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/error_numbers.h"
 #include "platform/host_support.h"
 #include "platform/library.h"
 
@@ -31,7 +32,7 @@ TEST(Win32Library, SystemLibrariesLoadByBareNameOrPath) {
     platform::FreeLibrary(library);
   }
   EXPECT_EQ(platform::LoadLibrary("C:\\kem-nowhere\\absent.dll"), nullptr);
-  EXPECT_EQ(platform::LastError(), 126u);  // ERROR_MOD_NOT_FOUND
+  EXPECT_EQ(platform::LastError(), platform::kErrModNotFound);
 }
 
 }  // namespace

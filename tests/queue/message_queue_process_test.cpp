@@ -14,8 +14,8 @@
 #include "platform/clock.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
 #include "tests/queue/message_queue_support.h"
+#include "tests/support/child_process.h"
 
 namespace mq {
 namespace {
@@ -48,9 +48,9 @@ uint32_t Get32(const unsigned char* p) {
 //                               kPostsEach texts "p<id> <seq>" and records
 //                               the answers in the results mapping
 TEST(MessageQueueChild, DISABLED_Run) {
-  const std::string role = queuetest::ChildRole();
+  const std::string role = kemtest::ChildRole();
   ASSERT_FALSE(role.empty());
-  const std::vector<std::string> f = queuetest::Fields(role);
+  const std::vector<std::string> f = kemtest::Fields(role);
   const std::string& queueName = f[1];
   if (f[0] == "fill-block") {
     platform::MutexHandle mutex = 0;
@@ -69,19 +69,19 @@ TEST(MessageQueueChild, DISABLED_Run) {
       Put32(slot + 4, 300);
       std::memset(slot + 8, 'm', 300);
     }
-    queuetest::ReadyFlag::Set(f[2]);
-    queuetest::Linger();
+    kemtest::ReadyFlag::Set(f[2]);
+    kemtest::Linger();
   } else if (f[0] == "own-queue") {
     TMessageQueue queue(queueName.c_str());
     ASSERT_NE(queue.serverMap(), nullptr);
-    queuetest::ReadyFlag::Set(f[2]);
-    queuetest::Linger();
+    kemtest::ReadyFlag::Set(f[2]);
+    kemtest::Linger();
   } else if (f[0] == "hold-lock") {
     platform::MutexHandle mutex = 0;
     ASSERT_TRUE(platform::OpenNamedMutex(queueName.c_str(), &mutex));
     ASSERT_EQ(platform::WaitNamedMutex(mutex, 0), platform::MutexWait::kAcquired);
-    queuetest::ReadyFlag::Set(f[2]);
-    queuetest::Linger();
+    kemtest::ReadyFlag::Set(f[2]);
+    kemtest::Linger();
   } else if (f[0] == "post") {
     const uint32_t id = static_cast<uint32_t>(std::atoi(f[2].c_str()));
     platform::SharedMemoryHandle mapping = 0;
@@ -92,7 +92,7 @@ TEST(MessageQueueChild, DISABLED_Run) {
     // The posters begin together, however far apart they were started.
     platform::SharedMemoryHandle go = 0;
     for (uint32_t waited = 0; !platform::OpenSharedMemory((f[3] + "go").c_str(), &go); ++waited) {
-      ASSERT_LT(waited, queuetest::kChildPatienceMs) << "the owner never said go";
+      ASSERT_LT(waited, kemtest::kChildPatienceMs) << "the owner never said go";
       platform::SleepMilliseconds(1);
     }
     platform::CloseSharedMemory(go);
@@ -117,12 +117,12 @@ TEST(MessageQueueChild, DISABLED_Run) {
   }
 }
 
-class QueueProcessTest : public queuetest::FreshRootTest {};
+class QueueProcessTest : public kemtest::FreshRootTest {};
 
 TEST_F(QueueProcessTest, ConstructionEmptiesABlockAnotherProcessMade) {
   const std::string name = QueueName("");
-  queuetest::ReadyFlag ready(name + "ready");
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "fill-block:" + name + ":" + ready.name());
+  kemtest::ReadyFlag ready(name + "ready");
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "fill-block:" + name + ":" + ready.name());
   ASSERT_NE(child, 0u);
   ASSERT_TRUE(ready.WaitFor(child));
   {
@@ -144,13 +144,13 @@ TEST_F(QueueProcessTest, ConstructionEmptiesABlockAnotherProcessMade) {
     EXPECT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "new"));
     EXPECT_TRUE(queue.AnyMessageWaiting());
   }
-  queuetest::KillChild(child);
+  kemtest::KillChild(child);
 }
 
 TEST_F(QueueProcessTest, AKilledOwnersRegistrationIsRemovedAndNoLongerCounted) {
   const std::string name = QueueName("");
-  queuetest::ReadyFlag ready(name + "ready");
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "own-queue:" + name + ":" + ready.name());
+  kemtest::ReadyFlag ready(name + "ready");
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "own-queue:" + name + ":" + ready.name());
   ASSERT_NE(child, 0u);
   ASSERT_TRUE(ready.WaitFor(child));
   EXPECT_EQ(TMessageQueue::CountQueues(name.c_str()), 1);
@@ -158,7 +158,7 @@ TEST_F(QueueProcessTest, AKilledOwnersRegistrationIsRemovedAndNoLongerCounted) {
   TMessageQueue::RemoveStaleQueues();
   EXPECT_EQ(TMessageQueue::CountQueues(name.c_str()), 1);
 
-  queuetest::KillChild(child);
+  kemtest::KillChild(child);
   // Still registered (nobody cleaned up), but the owner is gone.
   EXPECT_EQ(TMessageQueue::CountQueues(name.c_str()), 1);
   EXPECT_FALSE(TMessageQueue::PostText(name.c_str(), 1, "to the dead"));
@@ -171,13 +171,13 @@ TEST_F(QueueProcessTest, ALockHolderKilledLeavesTheQueueUsable) {
   const std::string name = QueueName("");
   TMessageQueue queue(name.c_str());
   ASSERT_TRUE(TMessageQueue::PostText(name.c_str(), 1, "waiting"));
-  queuetest::ReadyFlag ready(name + "ready");
-  platform::ProcessHandle child = queuetest::StartChild(kChildTest, "hold-lock:" + name + ":" + ready.name());
+  kemtest::ReadyFlag ready(name + "ready");
+  platform::ProcessHandle child = kemtest::StartChild(kChildTest, "hold-lock:" + name + ":" + ready.name());
   ASSERT_NE(child, 0u);
   ASSERT_TRUE(ready.WaitFor(child));
   EXPECT_FALSE(TMessageQueue::PostText(name.c_str(), 2, "refused"));
   EXPECT_FALSE(queue.AnyMessageWaiting());
-  queuetest::KillChild(child);
+  kemtest::KillChild(child);
   EXPECT_TRUE(TMessageQueue::PostText(name.c_str(), 3, "after"));
   uint32_t code = 0;
   uint32_t length = 0;
@@ -201,7 +201,7 @@ TEST_F(QueueProcessTest, ManyPostersEveryAcceptedMessageArrivesOnceAndInOrder) {
 
   platform::ProcessHandle posters[kPosters];
   for (int id = 0; id < kPosters; ++id) {
-    posters[id] = queuetest::StartChild(kChildTest, "post:" + name + ":" + std::to_string(id) + ":" + resultsName);
+    posters[id] = kemtest::StartChild(kChildTest, "post:" + name + ":" + std::to_string(id) + ":" + resultsName);
     ASSERT_NE(posters[id], 0u);
   }
   platform::SharedMemoryHandle go = 0;

@@ -12,7 +12,7 @@
 
 #include "platform/registry.h"
 #include "platform/shared_memory.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace queuetest {
 

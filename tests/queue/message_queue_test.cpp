@@ -39,7 +39,7 @@ Message Take(TMessageQueue& queue) {
   return m;
 }
 
-class MessageQueueTest : public queuetest::FreshRootTest {};
+class MessageQueueTest : public kemtest::FreshRootTest {};
 
 TEST_F(MessageQueueTest, TheBlockIsLaidOutByteForByte) {
   const std::string name = QueueName("");

@@ -51,6 +51,10 @@ class FreshRootEnvironment : public ::testing::Environment {
 inline FreshRootEnvironment* const kFreshRoot = static_cast<FreshRootEnvironment*>(
     ::testing::AddGlobalTestEnvironment(new FreshRootEnvironment));
 
+// The native folder of the root this process made (drive C is
+// NativeRoot() + "/drive_c"); "" under Wine, where the prefix is the root.
+inline std::string NativeRoot() { return kFreshRoot->root(); }
+
 }  // namespace kemtest
 
 #endif  // TESTS_SUPPORT_FRESH_ROOT_H

@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
-# Makes the Wine prefix that every win32 test copies: once per CTest run.
+# The set-up of a win32 CTest run: makes the template prefix when there is
+# none made by this Wine, and clears the prefixes an earlier run left.
 # Usage: template.sh WINE_DIR
-set -euo pipefail
+set -uo pipefail
+source "$(dirname "$0")/prefix.sh"
 wine_dir=$1
-template=$wine_dir/template
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$template
-unset DISPLAY WAYLAND_DISPLAY
-rm -rf "$template" "$wine_dir"/run.*
-mkdir -p "$wine_dir"
-wineboot -i >/dev/null 2>&1
-# The registry files are written when the server goes down.
-wineserver -w
-test -f "$template/system.reg"
+kem_ensure_template "$wine_dir" || { echo "no Wine prefix could be made in $wine_dir" >&2; exit 1; }
+kem_clear_prefixes "$wine_dir"

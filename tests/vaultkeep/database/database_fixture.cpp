@@ -1,53 +1,19 @@
 #include "tests/vaultkeep/database/database_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
-
 #include "platform/desktop_agent.h"
 #include "platform/files.h"
-#include "platform/host_support.h"
 #include "platform/ui.h"
 #include "tests/support/fresh_root.h"
+#include "tests/support/test_files.h"
+#include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/desktop/reg_store.h"
 
 namespace vk {
 namespace database_testing {
-namespace {
-
-void RemoveTree(const std::string& folder) {
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-  platform::FolderSearch search;
-  if (search.First((folder + "*.*").c_str())) {
-    do {
-      const std::string& name = search.name();
-      if (name == "." || name == "..") continue;
-      if (search.attributes() & platform::kAttrFolder) {
-        folders.push_back(folder + name + "\\");
-      } else {
-        files.push_back(folder + name);
-      }
-    } while (search.Next());
-  }
-  search.Close();
-  for (const std::string& sub : folders) RemoveTree(sub);
-  for (const std::string& file : files) platform::DeleteFile(file.c_str());
-  platform::RemoveFolder(folder.substr(0, folder.size() - 1).c_str());
-}
-
-void MakeFolders(const std::string& path) {
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '\\' && i > 2) platform::CreateFolder(path.substr(0, i).c_str());
-  }
-  platform::CreateFolder(path.c_str());
-}
-
-}  // namespace
 
 KemResult KEM_CALL FakePerson::QueryInterface(const KemGuid*, void** out) {
   *out = nullptr;
-  return 0x80040004;
+  return kKemNoInterface;
 }
 
 KemResult KEM_CALL FakePerson::MessageBox(const char* text, const char* caption, uint32_t style, int32_t* button) {
@@ -104,50 +70,38 @@ std::string Metadata(const std::vector<std::string>& urls, const std::vector<std
 
 }  // namespace database_testing
 
+void ScratchFolder::TearDown() {
+  // A test may stop a walk early; Windows keeps a searched folder open.
+  EndDirWalk();
+  kemtest::ScratchFolder::TearDown();
+}
+
 void DatabaseTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  machine_ = std::string("C:\\vk_database_tests\\") + info->test_suite_name() + "." + info->name() + "\\";
-  for (char& c : machine_) {
-    if (c == '/') c = '_';
-  }
-  database_testing::RemoveTree(machine_);
-  database_testing::MakeFolders(machine_.substr(0, machine_.size() - 1));
-  ASSERT_TRUE(platform::Exists(machine_.c_str()));
+  machine_ = "C:\\vk_database_tests\\" + kemtest::TestName() + "\\";
+  kemtest::RemoveTree(machine_);
+  ASSERT_TRUE(kemtest::MakeFolders(machine_)) << machine_;
   SetMachineFolder(machine_.c_str());
   platform::SetDesktopAgent(&person_);
 }
 
 void DatabaseTest::TearDown() {
   platform::SetDesktopAgent(nullptr);
-  database_testing::RemoveTree(machine_);
+  kemtest::RemoveTree(machine_);
 }
 
-void DatabaseTest::MakeFolder(const std::string& relative) { database_testing::MakeFolders(At(relative)); }
+void DatabaseTest::MakeFolder(const std::string& relative) { kemtest::MakeFolders(At(relative)); }
 
 void DatabaseTest::MakeFile(const std::string& relative, const std::string& bytes) {
   const std::string path = At(relative);
-  const size_t slash = path.rfind('\\');
-  database_testing::MakeFolders(path.substr(0, slash));
-  FILE* file = platform::OpenFile(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  ASSERT_TRUE(kemtest::MakeFolders(path.substr(0, path.rfind('\\')))) << path;
+  ASSERT_TRUE(kemtest::WriteFile(path, bytes)) << path;
 }
 
 void DatabaseTest::MakeTitle(const std::string& category, const std::string& title, const std::string& metadata) {
   MakeFile("content\\" + category + "\\" + title + "\\metadata.txt", metadata);
 }
 
-std::string DatabaseTest::ReadFile(const std::string& relative) const {
-  FILE* file = platform::OpenFile(At(relative).c_str(), "rb");
-  if (!file) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  std::fclose(file);
-  return bytes;
-}
+std::string DatabaseTest::ReadFile(const std::string& relative) const { return kemtest::ReadFile(At(relative)); }
 
 bool DatabaseTest::Exists(const std::string& relative) const { return platform::Exists(At(relative).c_str()); }
 

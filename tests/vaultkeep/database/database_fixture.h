@@ -1,10 +1,11 @@
 // What the machine database tests share: a machine folder of their own for
-// each test (C:\vk_database_tests\<suite>.<test>\, also the registry's
+// each test (C:\vk_database_tests\<suite>-<test>\, also the registry's
 // machine folder while the test runs), a stand-in for the person at the
 // machine that answers message boxes from a queue and records them, and
 // file helpers that go straight through the platform layer in binary
 // mode, so a test sees the bytes on disk (CR LF line ends included)
-// independently of the code it tests.
+// independently of the code it tests. The file helpers are the tests'
+// common ones (tests/support/test_files.h).
 #ifndef TESTS_VAULTKEEP_DATABASE_DATABASE_FIXTURE_H
 #define TESTS_VAULTKEEP_DATABASE_DATABASE_FIXTURE_H
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "frame/kem_desktop_agent.h"
+#include "tests/support/scratch_folder.h"
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
 
@@ -53,6 +55,14 @@ std::string Metadata(const std::vector<std::string>& urls, const std::vector<std
                      const std::vector<std::string>& misc = {});
 
 }  // namespace database_testing
+
+// The common scratch folder, for tests of the file utilities: a walk a test
+// stopped early is ended before the folder goes (Windows keeps a searched
+// folder open).
+class ScratchFolder : public kemtest::ScratchFolder {
+ protected:
+  void TearDown() override;
+};
 
 class DatabaseTest : public ::testing::Test {
  protected:

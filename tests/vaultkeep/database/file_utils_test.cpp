@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/vaultkeep/database/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/vaultkeep/database/database_fixture.h"
 #include "vaultkeep/database/url_utils.h"
 
 namespace vk {
 namespace {
 
-using testing_support::Describe;
-using testing_support::IsFile;
-using testing_support::IsFolder;
-using testing_support::ReadFile;
+using kemtest::Describe;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
 
 // --- DirEntry -------------------------------------------------------------
 
@@ -97,7 +98,7 @@ TEST_F(DirEntryTest, EndDirWalkLetsGoOfAFolderWalkedPartway) {
   ASSERT_EQ(DirEntry(At("walked\\").c_str(), 0, &name), kDirEntryFound);
   EndDirWalk();
   // Windows refuses to remove a folder while a search of it is open.
-  testing_support::RemoveAll(At("walked"));
+  kemtest::RemoveTree(At("walked"));
   EXPECT_FALSE(IsFolder(At("walked")));
   // The cache is gone too: the next request starts a new search, where a
   // cached one would have gone on to "b.txt".

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/support/replacement_fault.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -16,9 +18,10 @@ namespace vk {
 namespace {
 
 using metadata_testing::HasPendingFile;
-using metadata_testing::IsFile;
-using metadata_testing::IsFolder;
-using metadata_testing::ReadBytes;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 std::string Show(const TDataValue& value) {
   return value.IsNumber() ? "n:" + std::to_string(value.NumberValue()) : "t:" + std::string(value.TextValue().Text());
@@ -87,14 +90,14 @@ TEST(TagNames, ANameThatCannotStandAsATagNameIsRefused) {
   }
 }
 
-class PreferencesFile : public MetadataFolderTest {
+class PreferencesFile : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    machine_ = TString(folder_.c_str());
+    ScratchFolder::SetUp();
+    machine_ = TString(path_.c_str());
   }
 
-  std::string File() { return ReadBytes(At("preferences.txt")); }
+  std::string File() { return ReadFile(At("preferences.txt")); }
 
   TString machine_;
   TDataValueMap preferences_;
@@ -200,7 +203,7 @@ TEST_F(PreferencesFile, AFileThatCannotBeWrittenLeavesTheOldOne) {
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("preferences.txt") + " (error 112)"}));
 
   // No machine folder at all: nothing is written anywhere.
-  EXPECT_FALSE(WritePreferences(TString((folder_ + "missing\\").c_str()), preferences_));
+  EXPECT_FALSE(WritePreferences(TString((path_ + "missing\\").c_str()), preferences_));
   EXPECT_FALSE(IsFolder(At("missing")));
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"could not replace " + At("missing\\preferences.txt") + " (error 3)"}));
 }

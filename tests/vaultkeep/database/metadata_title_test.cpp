@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -18,8 +20,9 @@ namespace vk {
 namespace {
 
 using metadata_testing::HasPendingFile;
-using metadata_testing::IsFile;
-using metadata_testing::ReadBytes;
+using kemtest::IsFile;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 TDataValue Text(const char* text) { return TDataValue::Text(TString(text)); }
 TDataValue Number(int32_t n) { return TDataValue::Number(n); }
@@ -154,11 +157,11 @@ TEST(TitleMetadataReading, AParseErrorKeepsWhatWasReadBeforeIt) {
   }
 }
 
-class TitleMetadataFiles : public MetadataFolderTest {
+class TitleMetadataFiles : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    folderText_ = TString(folder_.c_str());
+    ScratchFolder::SetUp();
+    folderText_ = TString(path_.c_str());
     writer_.SetFolder(folderText_);
   }
 
@@ -210,7 +213,7 @@ TEST_F(TitleMetadataFiles, WritesTheThreeSectionsByteForByte) {
       "</parameters>\r\n";
   // The media file and what the new metadata file held when it was measured.
   const std::string total = std::to_string(100 + sizedPart.size());
-  EXPECT_EQ(ReadBytes(At("metadata.txt")), sizedPart +
+  EXPECT_EQ(ReadFile(At("metadata.txt")), sizedPart +
                                                "<misc>\r\n"
                                                "    <candelete>1</candelete>\r\n"
                                                "    <datesaved>2024</datesaved>\r\n"
@@ -234,7 +237,7 @@ TEST_F(TitleMetadataFiles, ATitleWithoutUrlsHasTheBaseSlash) {
       "</urls>\r\n"
       "<parameters>\r\n"
       "</parameters>\r\n";
-  EXPECT_EQ(ReadBytes(At("metadata.txt")), sizedPart +
+  EXPECT_EQ(ReadFile(At("metadata.txt")), sizedPart +
                                                "<misc>\r\n"
                                                "    <kptotalsize>" +
                                                std::to_string(sizedPart.size()) +
@@ -283,7 +286,7 @@ TEST_F(TitleMetadataFiles, ItemsWhoseNamesCannotBeTagNamesAreSkippedAndTheRestRe
     title.data.SetValue(TString(bad), Text("skipped"));
     title.data.SetValue(TString("zzz"), Text("4"));
     ASSERT_TRUE(Save(&title));
-    EXPECT_EQ(ReadBytes(At("metadata.txt")).find("skipped"), std::string::npos);
+    EXPECT_EQ(ReadFile(At("metadata.txt")).find("skipped"), std::string::npos);
 
     Title back;
     ASSERT_TRUE(back.reader.LoadMetadata(folderText_));
@@ -365,7 +368,7 @@ TEST_F(TitleMetadataFiles, WholeFilesAreReadInTextMode) {
 
   EXPECT_FALSE(bytes.Read(TString(At("missing.txt").c_str())));
   EXPECT_EQ(bytes.Length(), 0);
-  EXPECT_FALSE(bytes.Read(TString(folder_.c_str())));  // a folder
+  EXPECT_FALSE(bytes.Read(TString(path_.c_str())));  // a folder
 }
 
 }  // namespace

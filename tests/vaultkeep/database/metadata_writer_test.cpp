@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/support/replacement_fault.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/title_writer.h"
@@ -14,9 +16,10 @@ namespace vk {
 namespace {
 
 using metadata_testing::HasPendingFile;
-using metadata_testing::IsFile;
-using metadata_testing::IsFolder;
-using metadata_testing::ReadBytes;
+using kemtest::IsFile;
+using kemtest::IsFolder;
+using kemtest::ReadFile;
+using kemtest::ScratchFolder;
 
 TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   struct Case {
@@ -40,14 +43,14 @@ TEST(TagTextEscape, AmpersandsFirstThenTheOtherFour) {
   }
 }
 
-class TitleWriter : public MetadataFolderTest {
+class TitleWriter : public ScratchFolder {
  protected:
   void SetUp() override {
-    MetadataFolderTest::SetUp();
-    writer_.SetFolder(TString(folder_.c_str()));
+    ScratchFolder::SetUp();
+    writer_.SetFolder(TString(path_.c_str()));
   }
 
-  std::string Metadata() { return ReadBytes(At("metadata.txt")); }
+  std::string Metadata() { return ReadFile(At("metadata.txt")); }
 
   TTitle2 writer_;
 };
@@ -95,19 +98,19 @@ TEST_F(TitleWriter, TheOldFileStaysUntilTheNewOneIsClosedAndThenIsReplacedWhole)
   ASSERT_TRUE(writer_.FlushMetadata());
   // A crash now would leave the old file whole beside the pending one.
   EXPECT_EQ(Metadata(), "old metadata, longer than the new one\r\n");
-  EXPECT_EQ(ReadBytes(writer_.PendingMetadataPath().Text()), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(writer_.PendingMetadataPath().Text()), "<a>1</a>\r\n");
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_EQ(Metadata(), "<a>1</a>\r\n");
   EXPECT_FALSE(HasPendingFile(At("metadata.txt")));
 }
 
 TEST_F(TitleWriter, ANewTitleFolderGetsItsMediaFolderWithItsParents) {
-  writer_.SetFolder(TString((folder_ + "content\\games\\title\\").c_str()));
+  writer_.SetFolder(TString((path_ + "content\\games\\title\\").c_str()));
   ASSERT_TRUE(writer_.OpenMetadata());
   writer_.WriteElement(TString("a"), TString("1"));
   ASSERT_TRUE(writer_.CloseMetadata());
   EXPECT_TRUE(IsFolder(At("content\\games\\title\\zkpmedia")));
-  EXPECT_EQ(ReadBytes(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
+  EXPECT_EQ(ReadFile(At("content\\games\\title\\metadata.txt")), "<a>1</a>\r\n");
 }
 
 TEST_F(TitleWriter, AMediaFolderThatCannotBeMadeOpensNothingAndWritesNothing) {
@@ -145,7 +148,7 @@ TEST_F(TitleWriter, AWriterDroppedWhileOpenLeavesTheOldFile) {
   MakeFile("metadata.txt", "old");
   {
     TTitle2 writer;
-    writer.SetFolder(TString(folder_.c_str()));
+    writer.SetFolder(TString(path_.c_str()));
     ASSERT_TRUE(writer.OpenMetadata());
     writer.WriteElement(TString("a"), TString("1"));
   }

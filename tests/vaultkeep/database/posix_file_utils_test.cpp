@@ -7,14 +7,16 @@
 #include <fstream>
 #include <string>
 
-#include "tests/vaultkeep/database/scratch_folder.h"
+#include "tests/support/fresh_root.h"
+#include "tests/support/test_files.h"
+#include "tests/vaultkeep/database/database_fixture.h"
 #include "vaultkeep/database/file_utils.h"
 
 namespace vk {
 namespace {
 
-using testing_support::Describe;
-using testing_support::NativeRoot;
+using kemtest::Describe;
+using kemtest::NativeRoot;
 
 TEST_F(ScratchFolder, DotNamesAreHiddenEntries) {
   MakeFile(".hidden", "h");
@@ -57,9 +59,7 @@ class CaseTwins : public ScratchFolder {
     MakeFolder("src\\Sub");
     MakeFile("src\\Sub\\s.txt", "sub");
     MakeFolder("dest");
-    const std::string native = NativeRoot() + "/drive_c/vk_file_tests/" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/src/";
+    const std::string native = NativeRoot() + "/drive_c/kemtest/" + kemtest::TestName() + "/src/";
     std::ofstream(native + "a.txt") << "lower";
     std::ofstream(native + "A.TXT") << "upper";
     ASSERT_EQ(Describe(At("src\\")), "a.txt=lower\nA.TXT=upper\nSub\\\nSub\\s.txt=sub\n");

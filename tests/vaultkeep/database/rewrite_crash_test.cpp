@@ -22,7 +22,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 #include "tests/vaultkeep/database/database_fixture.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
@@ -131,7 +131,7 @@ int gChildFailures = 0;
 // for <ms> milliseconds when that is not 0 and ends with the number of
 // files it could not replace (at most 250) as its exit code.
 TEST(RewriteChild, DISABLED_Run) {
-  const std::string role = queuetest::ChildRole();
+  const std::string role = kemtest::ChildRole();
   ASSERT_FALSE(role.empty());
   // The folder comes last: it holds a colon of its own.
   std::vector<std::string> f;
@@ -150,12 +150,12 @@ TEST(RewriteChild, DISABLED_Run) {
   SetRewriteFailureLog([](const char*) { ++gChildFailures; });
   RoundWriter files(f[4], writer);
   files.Write(0);
-  queuetest::ReadyFlag::Set(f[3]);
+  kemtest::ReadyFlag::Set(f[3]);
   const uint32_t began = platform::TickCount();
   for (int round = 1;; ++round) {
     files.Write(round);
     const uint32_t elapsed = platform::TickCount() - began;
-    if (duration != 0 ? elapsed >= duration : elapsed >= queuetest::kChildLifetimeMs) break;
+    if (duration != 0 ? elapsed >= duration : elapsed >= kemtest::kChildLifetimeMs) break;
   }
   std::exit(std::min(gChildFailures, 250));
 }
@@ -269,17 +269,17 @@ class RewriteCrash : public DatabaseTest {
 
   struct Child {
     platform::ProcessHandle process = 0;
-    std::unique_ptr<queuetest::ReadyFlag> ready;
+    std::unique_ptr<kemtest::ReadyFlag> ready;
   };
 
   // Starts writer `writer` on `machine` (it is ready once it has written
   // its first round).
   void Start(int writer, uint32_t durationMs, const std::string& machine, Child* child) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    child->ready.reset(new queuetest::ReadyFlag(std::string("kemq.") + info->name() + ".w" + Decimal(writer)));
+    child->ready.reset(new kemtest::ReadyFlag(std::string("kemq.") + info->name() + ".w" + Decimal(writer)));
     const std::string role = "write:" + Decimal(writer) + ":" + Decimal(static_cast<int>(durationMs)) + ":" +
                              child->ready->name() + ":" + machine;
-    child->process = queuetest::StartChild(kChildTest, role);
+    child->process = kemtest::StartChild(kChildTest, role);
   }
   static bool Ready(Child* child) { return child->process != 0 && child->ready->WaitFor(child->process); }
 
@@ -349,7 +349,7 @@ TEST_F(RewriteCrash, WritersKilledAtRandomMomentsLeaveEveryFileWhole) {
     if (!ready) {
       for (Child& child : children) {
         platform::KillProcess(child.process, 77);
-        queuetest::FinishChild(child.process);
+        kemtest::FinishChild(child.process);
       }
       FAIL() << when << ": a writer never wrote its first round";
     }
@@ -360,7 +360,7 @@ TEST_F(RewriteCrash, WritersKilledAtRandomMomentsLeaveEveryFileWhole) {
       do {
         Check(machines, when + ", writers running", &readsWhileWriting, &damaged);
       } while (std::chrono::steady_clock::now() < until);
-      queuetest::KillChild(child.process);
+      kemtest::KillChild(child.process);
       ++kills;
     }
     Check(machines, when + ", writers killed", &checked, &damaged);
@@ -395,8 +395,8 @@ TEST_F(RewriteCrash, ReadsTakenWhileTwoWritersRewriteTheSameFilesAreWhole) {
     return platform::WaitProcess(child.process, 0, &code) == platform::ProcessWait::kTimeout;
   };
   while (running(first) || running(second)) Check({machine}, "while writing", &reads, &bad);
-  const uint32_t firstFailed = queuetest::FinishChild(first.process);
-  const uint32_t secondFailed = queuetest::FinishChild(second.process);
+  const uint32_t firstFailed = kemtest::FinishChild(first.process);
+  const uint32_t secondFailed = kemtest::FinishChild(second.process);
   std::printf("two writers: %d reads, %d bad; files the writers could not replace: %u and %u\n", reads, bad,
               firstFailed, secondFailed);
   EXPECT_EQ(bad, 0);

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "queue/message_queue.h"
-#include "tests/platform/queue_objects_child.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 using mq::TMessageQueue;
 
-class GuidePendingTest : public queuetest::FreshRootTest {
+class GuidePendingTest : public kemtest::FreshRootTest {
  protected:
   void SetUp() override {
     FreshRootTest::SetUp();

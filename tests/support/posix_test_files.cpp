@@ -1,8 +1,11 @@
-// The POSIX side of the test support: read-only through the mode bits.
+// The POSIX side of the test files: read-only through the mode bits.
+#include "tests/support/test_files.h"
+
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
 #include "platform/posix/posix_internal.h"
-#include "tests/platform/platform_test_support.h"
 
 namespace kemtest {
 
@@ -10,7 +13,7 @@ void SetReadOnly(const std::string& path, bool readOnly) {
   platform::posix::Resolved r;
   ASSERT_TRUE(platform::posix::ResolveExisting(path.c_str(), &r)) << path;
   const mode_t mode = r.st.st_mode & 07777;
-  ASSERT_EQ(chmod(r.native.c_str(), readOnly ? (mode & ~0222) : (mode | S_IWUSR)), 0);
+  ASSERT_EQ(chmod(r.native.c_str(), readOnly ? (mode & ~0222) : (mode | S_IWUSR)), 0) << path;
 }
 
 }  // namespace kemtest

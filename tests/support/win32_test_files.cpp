@@ -1,9 +1,11 @@
-// The Win32 side of the test support: read-only through the C runtime's
+// The Win32 side of the test files: read-only through the C runtime's
 // _chmod, which sets the file attribute.
+#include "tests/support/test_files.h"
+
 #include <io.h>
 #include <sys/stat.h>
 
-#include "tests/platform/platform_test_support.h"
+#include <gtest/gtest.h>
 
 namespace kemtest {
 

@@ -1,8 +1,8 @@
 // Child processes for the cross-process tests: the test program starts
 // itself running one disabled "child" test, which reads its role from the
-// environment. Shared by the platform and the message queue tests.
-#ifndef TESTS_PLATFORM_QUEUE_OBJECTS_CHILD_H
-#define TESTS_PLATFORM_QUEUE_OBJECTS_CHILD_H
+// environment.
+#ifndef TESTS_SUPPORT_CHILD_PROCESS_H
+#define TESTS_SUPPORT_CHILD_PROCESS_H
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 #include "platform/shared_memory.h"
 #include "tests/support/fresh_root.h"
 
-namespace queuetest {
+namespace kemtest {
 
 constexpr char kRoleVariable[] = "KEM_QUEUE_TEST_ROLE";
-constexpr const char* kRootVariable = kemtest::kParentRootVariable;
+constexpr const char* kRootVariable = kParentRootVariable;
 
 // How long a child lingers at most when nobody ends it.
 constexpr uint32_t kChildLifetimeMs = 60000;
@@ -174,6 +174,6 @@ class FreshRootTest : public ::testing::Test {
   std::string root_;
 };
 
-}  // namespace queuetest
+}  // namespace kemtest
 
-#endif  // TESTS_PLATFORM_QUEUE_OBJECTS_CHILD_H
+#endif  // TESTS_SUPPORT_CHILD_PROCESS_H
