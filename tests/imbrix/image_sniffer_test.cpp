@@ -1,5 +1,5 @@
 // Image sniffing over one table of files, each read from memory and from a
-// real file: BMP and GIF by signature whatever the name, PICT and JPEG by
+// file in a scratch folder: BMP and GIF by signature whatever the name, PICT and JPEG by
 // the name alone, the order the steps run in, truncated headers, and JPEG
 // headers libjpeg must refuse. The JPEG files are made here with libjpeg's
 // compressor; the others are written byte by byte.
@@ -7,15 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
-#include "platform/files.h"
 #include "tests/support/fresh_root.h"
+#include "tests/support/scratch_folder.h"
 
 namespace imbrix {
 namespace {
@@ -235,32 +234,37 @@ TEST(ImageSniffer, ReadsEachFileFromMemory) {
   }
 }
 
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-  FILE* file = platform::OpenFile(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
+using ImageFiles = kemtest::ScratchFolder;
 
-TEST(ImageSniffer, ReadsEachFileFromDisk) {
-  const std::string folder = "C:\\imagesniff\\";
-  platform::CreateFolder(folder.c_str());
+TEST_F(ImageFiles, ReadsEachFileFromDisk) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(std::string(c.what) + " (" + c.name + ")");
-    const std::string path = folder + c.name;
-    ASSERT_TRUE(WriteFile(path, c.bytes));
+    MakeFile(c.name, std::string(c.bytes.begin(), c.bytes.end()));
     ImageDimensions got{-1, -1, -1};
-    ExpectSniffed(c, SniffImageFile(path.c_str(), &got), got);
-    platform::DeleteFile(path.c_str());
+    ExpectSniffed(c, SniffImageFile(At(c.name).c_str(), &got), got);
   }
 }
 
-TEST(ImageSniffer, AFileThatDoesNotOpenFailsWithItsErrorNumber) {
-  ImageDimensions got{-1, -1, -1};
-  uint32_t osError = 0;
-  EXPECT_EQ(SniffImageFile("C:\\imagesniff-missing\\photo.jpg", &got, &osError), kErrImageOpen);
-  EXPECT_EQ(osError, 3u);  // path not found
-  EXPECT_EQ(got.width, -1);
+TEST_F(ImageFiles, AFileThatDoesNotOpenFailsWithItsErrorNumber) {
+  struct OpenCase {
+    const char* what;
+    std::string path;
+    uint32_t osError;
+  };
+  MakeFolder("folder.jpg");
+  const OpenCase cases[] = {
+      {"a missing file", At("missing.jpg"), 2},
+      {"a missing folder", At("missing\\photo.jpg"), 3},
+      {"a folder", At("folder.jpg"), 5},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageDimensions got{-1, -1, -1};
+    uint32_t osError = 0;
+    EXPECT_EQ(SniffImageFile(c.path.c_str(), &got, &osError), kErrImageOpen);
+    EXPECT_EQ(osError, c.osError);
+    EXPECT_EQ(got.width, -1);
+  }
 }
 
 // Memory that can be rewound only so many times.
