@@ -1,20 +1,26 @@
 // RescanDisk over a machine folder of 20 categories of 500 titles (10,000
 // titles, each a "metadata.txt" of five URLs, four parameters and eight
-// misc values), against a baseline in the same run: listing the same
-// folders and reading every "metadata.txt" whole through the platform
-// layer, with nothing parsed or kept. Reports the ratio as the counter
-// "ratio_to_baseline" and on a closing line.
+// misc values), against the floor of that work in the same run: with plain
+// system calls, readdir of the content folder and of every category
+// folder (the folders whose subfolders are rows), and open, read and close
+// of every "metadata.txt" (the positions files and the titles' own) and of
+// the machine's "preferences.txt" and "favorites.txt"; nothing converted,
+// parsed or kept. Reports the
+// ratio as the counter "ratio_to_floor" and on a closing line.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/machine_folder_gen.h"
-#include "platform/files.h"
-#include "platform/host_support.h"
 #include "vaultkeep/database/machine_database.h"
 
 namespace {
@@ -22,45 +28,47 @@ namespace {
 constexpr bench::MachineFolderShape kShape{20, 500};
 const char* const kMachine = "C:\\machine\\";
 
-double g_baselineSeconds = 0;
+std::string g_nativeMachine;  // the machine folder in the system's spelling
+double g_floorSeconds = 0;
 double g_rescanSeconds = 0;
 
-// The subfolders of a folder (ending in a backslash).
-std::vector<std::string> Subfolders(const std::string& folder) {
+// The subfolders of a native folder, by readdir.
+std::vector<std::string> NativeSubfolders(const std::string& folder) {
   std::vector<std::string> names;
-  platform::FolderSearch search;
-  if (!search.First((folder + "*.*").c_str())) return names;
-  do {
-    const std::string& name = search.name();
-    if (name == "." || name == "..") continue;
-    if (search.attributes() & platform::kAttrFolder) names.push_back(name);
-  } while (search.Next());
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names.push_back(entry->d_name);
+    }
+  }
+  closedir(dir);
   return names;
 }
 
-// Reads a file whole in text mode, as the machine reads its tag files.
-uint64_t ReadWhole(const std::string& path) {
-  FILE* file = platform::OpenFile(path.c_str(), "r");
-  if (!file) return 0;
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-  const size_t got = std::fread(&bytes[0], 1, bytes.size() - 1, file);
-  std::fclose(file);
-  return got;
+// Reads a native file whole with open, read and close; its byte count.
+uint64_t NativeRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[4096];
+  uint64_t total = 0;
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<uint64_t>(got);
+  close(fd);
+  return total;
 }
 
-// The baseline: every folder listed, every "metadata.txt" read.
-int32_t BaselineWalk() {
-  const std::string content = std::string(kMachine) + "content\\";
+// The floor: every folder listed, every file the rescan reads read. The
+// number of titles whose "metadata.txt" was read.
+int32_t FloorWalk() {
+  const std::string content = g_nativeMachine + "/content";
   int32_t titles = 0;
-  uint64_t bytes = ReadWhole(content + "metadata.txt");
-  for (const std::string& category : Subfolders(content)) {
-    const std::string folder = content + category + "\\";
-    bytes += ReadWhole(folder + "metadata.txt");
-    for (const std::string& title : Subfolders(folder)) {
-      const uint64_t got = ReadWhole(folder + title + "\\metadata.txt");
+  uint64_t bytes = NativeRead(g_nativeMachine + "/preferences.txt") + NativeRead(g_nativeMachine + "/favorites.txt");
+  bytes += NativeRead(content + "/metadata.txt");
+  for (const std::string& category : NativeSubfolders(content)) {
+    const std::string folder = content + "/" + category;
+    bytes += NativeRead(folder + "/metadata.txt");
+    for (const std::string& title : NativeSubfolders(folder)) {
+      const uint64_t got = NativeRead(folder + "/" + title + "/metadata.txt");
       if (got > 0) ++titles;
       bytes += got;
     }
@@ -69,15 +77,9 @@ int32_t BaselineWalk() {
   return titles;
 }
 
-template <typename Work>
-double Seconds(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each iteration runs the baseline and a RescanDisk of the open database
-// one right after the other; the reported time is the rescan's.
+// Each iteration runs the floor and a RescanDisk of the open database one
+// right after the other, so both see the same machine load; the reported
+// time is the rescan's.
 void BM_RescanDisk(benchmark::State& state) {
   vk::TMachineDatabase database{TString(kMachine)};
   database.Rescan();
@@ -85,12 +87,12 @@ void BM_RescanDisk(benchmark::State& state) {
     state.SkipWithError("the database missed titles");
     return;
   }
-  double baseline = 0;
+  double floor = 0;
   double rescan = 0;
   for (auto _ : state) {
     int32_t walked = 0;
-    baseline += Seconds([&] { walked = BaselineWalk(); });
-    const double ours = Seconds([&] { database.Rescan(); });
+    floor += bench::Seconds([&] { walked = FloorWalk(); });
+    const double ours = bench::Seconds([&] { database.Rescan(); });
     if (walked != kShape.categories * kShape.titles || database.CountTitles() != walked) {
       state.SkipWithError("a walk missed titles");
       return;
@@ -99,18 +101,18 @@ void BM_RescanDisk(benchmark::State& state) {
     rescan += ours;
   }
   const double runs = static_cast<double>(state.iterations());
-  g_baselineSeconds = baseline / runs;
+  g_floorSeconds = floor / runs;
   g_rescanSeconds = rescan / runs;
   state.counters["titles"] = kShape.categories * kShape.titles;
-  state.counters["baseline_ms"] = g_baselineSeconds * 1e3;
-  state.counters["ratio_to_baseline"] = rescan / baseline;
+  state.counters["floor_ms"] = g_floorSeconds * 1e3;
+  state.counters["ratio_to_floor"] = rescan / floor;
 }
 
 // The first rescan of a new database, which makes every row (for
 // comparison; the machine does this once per start).
 void BM_OpenDatabase(benchmark::State& state) {
   for (auto _ : state) {
-    const double seconds = Seconds([] {
+    const double seconds = bench::Seconds([] {
       vk::TMachineDatabase database{TString(kMachine)};
       database.Rescan();
       benchmark::DoNotOptimize(database.CountTitles());
@@ -120,29 +122,23 @@ void BM_OpenDatabase(benchmark::State& state) {
   state.counters["titles"] = kShape.categories * kShape.titles;
 }
 
-BENCHMARK(BM_RescanDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RescanDisk)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDatabase)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string root = platform::MakeFreshRoot();
-  if (root.empty() || !platform::UseRoot(root)) {
-    std::fprintf(stderr, "no fresh root\n");
-    return 1;
-  }
-  if (!bench::MakeMachineFolder(kMachine, kShape)) {
-    std::fprintf(stderr, "could not make the machine folder\n");
-    platform::RemoveNativeTree(root);
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_baselineSeconds > 0 && g_rescanSeconds > 0) {
-    std::printf("ratio_to_baseline: %.2f (RescanDisk %.2f ms, baseline %.2f ms, 10000 titles)\n",
-                g_rescanSeconds / g_baselineSeconds, g_rescanSeconds * 1e3, g_baselineSeconds * 1e3);
-  }
-  platform::RemoveNativeTree(root);
-  return 0;
+bool SetUp() {
+  g_nativeMachine = bench::Root() + "/drive_c/machine";
+  if (bench::MakeMachineFolder(kMachine, kShape)) return true;
+  std::fprintf(stderr, "could not make the machine folder\n");
+  return false;
 }
+
+void Report() {
+  if (g_floorSeconds > 0 && g_rescanSeconds > 0) {
+    std::printf("rescan_ratio_to_floor: %.2f (RescanDisk %.2f ms, system calls %.2f ms, 10000 titles; target at most 2.0)\n",
+                g_rescanSeconds / g_floorSeconds, g_rescanSeconds * 1e3, g_floorSeconds * 1e3);
+  }
+}
+
+const bench::Registration kProgram({nullptr, SetUp, Report, nullptr});
+
+}  // namespace

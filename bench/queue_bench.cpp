@@ -6,7 +6,6 @@
 // multiple of the pipe's (target: at most 10).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "platform/host_support.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
@@ -145,31 +145,23 @@ int RunWriter() {
   return 0;
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// The children's roles: "--post QUEUE" and "--pipe".
+int ChildRole(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--post") == 0) return RunPoster(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--pipe") == 0) return RunWriter();
+  return -1;
+}
 
-  // A root of its own, which the children inherit.
-  const std::string root = platform::MakeFreshRoot();
-  if (!root.empty()) platform::UseRoot(root);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double queue = Median(gQueueSeconds);
-  const double pipe = Median(gPipeSeconds);
+void Report() {
+  const double queue = bench::Median(gQueueSeconds);
+  const double pipe = bench::Median(gPipeSeconds);
   if (queue > 0 && pipe > 0) {
     std::printf("queue %.2f ms, pipe %.2f ms for %u messages of %u bytes: ratio %.2f (target at most 10)\n",
                 queue * 1e3, pipe * 1e3, static_cast<unsigned>(kMessages), static_cast<unsigned>(kMessageSize),
                 queue / pipe);
   }
-  if (!root.empty()) platform::RemoveNativeTree(root);
-  return 0;
 }
+
+const bench::Registration kProgram({ChildRole, nullptr, Report, nullptr});
+
+}  // namespace

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "platform/files.h"
-#include "platform/host_support.h"
 #include "sandbox/disk_space.h"
 #include "sandbox/folders.h"
 
@@ -113,34 +113,29 @@ void BM_MeasureCacheFolder(benchmark::State& state) {
 
 BENCHMARK(BM_MeasureCacheFolder)->UseManualTime()->Iterations(1)->Repetitions(kRuns)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string root = platform::MakeFreshRoot();
-  if (root.empty() || !platform::UseRoot(root)) {
-    std::fprintf(stderr, "no fresh root\n");
-    return 1;
-  }
+bool SetUp() {
   if (!MakeTree()) {
     std::fprintf(stderr, "could not make the tree\n");
-    platform::RemoveNativeTree(root);
-    return 1;
+    return false;
   }
-  g_nativeCache = root + "/drive_c/windows/VuZeduvi Modlet Cache/zkpMedia/noSave";
+  g_nativeCache = bench::Root() + "/drive_c/windows/VuZeduvi Modlet Cache/zkpMedia/noSave";
   // One walk of each first, so that every run finds the tree cached alike.
   double warm = 0;
   PlainWalk(g_nativeCache, &warm);
   sandbox::SpaceFigures figures;
   sandbox::MeasurePath(g_cache, false, &figures);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return true;
+}
+
+void Report() {
   if (!g_ratios.empty()) {
     std::vector<double> sorted = g_ratios;
     std::sort(sorted.begin(), sorted.end());
     std::printf("ratio_to_floor over %zu runs: min %.2f, median %.2f, max %.2f (target at most 1.50; 10000 files)\n",
                 sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back());
   }
-  platform::RemoveNativeTree(root);
-  return 0;
 }
+
+const bench::Registration kProgram({nullptr, SetUp, Report, nullptr});
+
+}  // namespace

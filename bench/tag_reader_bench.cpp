@@ -13,10 +13,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tstring.h"
@@ -176,20 +176,6 @@ BENCHMARK(BM_TagReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleMetadataReader)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 // Both readers must see the same documents: their element counts agree.
 bool SameElements() {
   CountingTarget ours;
@@ -210,22 +196,20 @@ bool SameElements() {
   return ours.errors == 0 && ours.counts.starts == theirs.starts - kFiles;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!SameElements()) {
-    std::printf("the two readers disagree on the documents\n");
-    return 1;
-  }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("BM_TagReader");
-  auto theirs = reporter.times.find("BM_Expat");
-  if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0) {
-    std::printf("ratio (expat time / tag reader time): %.2f (target: at least 1.00)\n", theirs->second / ours->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+bool SetUp() {
+  if (SameElements()) return true;
+  std::printf("the two readers disagree on the documents\n");
+  return false;
 }
+
+void Report() {
+  const double ours = bench::MeanSeconds("BM_TagReader");
+  const double theirs = bench::MeanSeconds("BM_Expat");
+  if (ours > 0 && theirs > 0) {
+    std::printf("ratio (expat time / tag reader time): %.2f (target: at least 1.00)\n", theirs / ours);
+  }
+}
+
+const bench::Registration kProgram({nullptr, SetUp, Report, nullptr});
+
+}  // namespace

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platform/files.h"
-#include "platform/host_support.h"
 #include "vaultkeep/database/file_utils.h"
 
 namespace {
@@ -97,27 +97,22 @@ void BM_TreeSize(benchmark::State& state) {
 
 BENCHMARK(BM_TreeSize)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string root = platform::MakeFreshRoot();
-  if (root.empty() || !platform::UseRoot(root)) {
-    std::fprintf(stderr, "no fresh root\n");
-    return 1;
-  }
-  g_nativeTop = root + "/drive_c/bench";
+bool SetUp() {
+  g_nativeTop = bench::Root() + "/drive_c/bench";
   if (!MakeTree() || NativeWalk(g_nativeTop) != g_expectedBytes) {
     std::fprintf(stderr, "could not make the tree\n");
-    platform::RemoveNativeTree(root);
-    return 1;
+    return false;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return true;
+}
+
+void Report() {
   if (g_baselineSeconds > 0 && g_treeSizeSeconds > 0) {
     std::printf("ratio_to_baseline: %.2f (TreeSize %.2f ms, native walk %.2f ms, 10000 files)\n",
                 g_treeSizeSeconds / g_baselineSeconds, g_treeSizeSeconds * 1e3, g_baselineSeconds * 1e3);
   }
-  platform::RemoveNativeTree(root);
-  return 0;
 }
+
+const bench::Registration kProgram({nullptr, SetUp, Report, nullptr});
+
+}  // namespace

@@ -79,8 +79,9 @@ bool GetFileSize(const char* path, uint64_t* size);
 // input); fseek and ftell count physical bytes, so after seeking to the end
 // ftell gives the file's size. A file is created in the spelling given;
 // a folder does not open (5), nor does a read-only file for writing (5).
-// Null on failure. On POSIX a text-mode stream is unbuffered on the stdio
-// side (its reading is buffered below) and has no file descriptor.
+// Null on failure. On POSIX a text-mode stream has no file descriptor; one
+// opened only for reading is buffered, one that writes is unbuffered on the
+// stdio side (each write reaches the file at once).
 FILE* OpenFile(const char* path, const char* mode);
 
 // "C:\windows", without a trailing backslash.

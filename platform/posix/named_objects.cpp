@@ -186,7 +186,7 @@ class RootLock {
     close(state.fd);
     state.fd = -1;
     state.removals = nullptr;
-    state.dir.clear();
+    std::string().swap(state.dir);
   }
 
  private:
@@ -195,9 +195,10 @@ class RootLock {
     int fd = -1;
     std::atomic<uint64_t>* removals = nullptr;
   };
+  // Never destroyed: the library's end still reads it.
   static State& TheState() {
-    static State* state = new State;  // never destroyed: the library's end still reads it
-    return *state;
+    static posix::LibraryObject<State> state;
+    return state.Get();
   }
   static bool OpenState(State* state, const std::string& dir) {
     if (!MakeNativeFolders(dir)) return false;
@@ -236,12 +237,10 @@ struct Table {
   uint64_t clock = 0;
 };
 
-Table* gTable = nullptr;
+// Never destroyed: views may outlive static destruction.
+posix::LibraryObject<Table> gTable;
 
-Table& TheTable() {
-  static Table* table = gTable = new Table;  // never destroyed: views may outlive static destruction
-  return *table;
-}
+Table& TheTable() { return gTable.Get(); }
 
 bool OwnedHere(const ObjectEntry* entry) {
   if (entry->kind != ObjectKind::kMutex || entry->base == nullptr) return false;
@@ -483,8 +482,9 @@ bool OpenSlow(Table& table, const RootLock& lock, const std::string& path, const
 // that thread's robust list.
 struct ObjectsEnd {
   ~ObjectsEnd() {
-    if (gTable == nullptr) return;
-    Table& table = *gTable;
+    Table* made = gTable.IfMade();
+    if (made == nullptr) return;
+    Table& table = *made;
     std::lock_guard<std::mutex> guard(table.mutex);
     std::vector<ObjectEntry*> idle;
     for (auto& item : table.byPath) {
@@ -492,6 +492,9 @@ struct ObjectsEnd {
     }
     for (ObjectEntry* entry : idle) Forget(table, entry);
     RootLock::Close(table.byPath.empty());
+    // With nothing left in use, the tables' own memory goes too.
+    if (table.byPath.empty()) std::unordered_map<std::string, ObjectEntry*>().swap(table.byPath);
+    if (table.byView.empty()) std::unordered_map<void*, ObjectEntry*>().swap(table.byView);
   }
 } gObjectsEnd;
 

@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,32 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out);
 
 // Windows-style attributes of a native entry named `cp1252Name`.
 uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st);
+
+// An object made on first use in the library's own static storage and
+// never destroyed: a use during the library's static destruction still
+// finds it, and its memory goes with the library when a module is
+// unloaded instead of staying behind on the heap. Declare it at namespace
+// scope; it is constant-initialized, so no destructor is registered.
+template <typename T>
+class LibraryObject {
+ public:
+  constexpr LibraryObject() = default;
+  T& Get() {
+    std::call_once(once_, [this] {
+      new (storage_) T();
+      made_.store(true, std::memory_order_release);
+    });
+    return *Object();
+  }
+  // The object, or null while it has not been made.
+  T* IfMade() { return made_.load(std::memory_order_acquire) ? Object() : nullptr; }
+
+ private:
+  T* Object() { return std::launder(reinterpret_cast<T*>(storage_)); }
+  alignas(T) unsigned char storage_[sizeof(T)] = {};
+  std::once_flag once_;
+  std::atomic<bool> made_{false};
+};
 
 }  // namespace posix
 }  // namespace platform

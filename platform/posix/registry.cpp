@@ -141,8 +141,9 @@ class Registry {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ && pid_ == getpid()) sqlite3_close_v2(db_);
     db_ = nullptr;
-    path_.clear();
-    handles_.clear();
+    // Swapped, not cleared, so their memory goes too.
+    std::string().swap(path_);
+    std::unordered_map<RegHandle, int64_t>().swap(handles_);
   }
 
   // Whether the database holds the keys table with the two hive roots.
@@ -201,20 +202,16 @@ class Registry {
   RegHandle next_ = 0x1000;
 };
 
-Registry* gRegistry = nullptr;
+posix::LibraryObject<Registry> gRegistry;
 
-// Never destroyed, so that a use after the library's end still finds it.
-Registry& TheRegistry() {
-  static Registry* registry = gRegistry = new Registry;
-  return *registry;
-}
+Registry& TheRegistry() { return gRegistry.Get(); }
 
 // The connection ends with the library that opened it: this destructor
 // runs when a module is unloaded (and when a program ends), so a host that
 // loads and unloads a module keeps no connection of it.
 struct ConnectionEnd {
   ~ConnectionEnd() {
-    if (gRegistry) gRegistry->Disconnect();
+    if (Registry* registry = gRegistry.IfMade()) registry->Disconnect();
   }
 } gConnectionEnd;
 

@@ -3,10 +3,14 @@
 // reads "\r\n" back as "\n" (a lone "\r" stays, Ctrl-Z ends input), with
 // every offset a physical one, as the Windows C runtime does.
 //
-// The stream is unbuffered on the stdio side and the cookie buffers raw
-// bytes for reading itself: stdio's own read-ahead and seek shortcuts count
-// converted bytes as file bytes, which text mode cannot allow. Writes go to
-// the file at once, so fflush has nothing to push.
+// The cookie buffers raw bytes for reading itself and remembers, for the
+// chunk of converted bytes stdio holds, which of them were pairs: stdio
+// counts each byte it holds as one file byte when it works out an offset,
+// so the cookie tells it the offset that makes its arithmetic come out
+// physical. A stream that only reads has a stdio buffer of its own (and
+// the cookie steers stdio's seek shortcut, see TextRead); one that writes
+// is unbuffered on the stdio side, so writes go to the file at once and
+// fflush has nothing to push.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -14,8 +18,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/posix_internal.h"
 
@@ -58,22 +64,48 @@ int OpenFlags(const OpenMode& mode) {
   return flags;
 }
 
+// The most converted bytes one read hands to stdio, and the size of the
+// stdio buffer of a read-only text stream.
+constexpr size_t kChunk = 4096;
+
 struct TextFile {
   int fd = -1;
   FILE* stream = nullptr;
-  // Raw bytes read from the file and not yet handed out: [begin, end).
-  char raw[4096];
+  // Raw bytes read from the file and not yet converted: [begin, end).
+  char raw[kChunk];
   size_t begin = 0;
   size_t end = 0;
-  // The last byte handed out was a "\n" made from "\r\n" (two file bytes).
-  bool lastFromPair = false;
+  // The physical offset of raw[begin], the next byte to convert.
+  off_t position = 0;
+  // The chunk last handed to stdio: the physical offset of its first byte,
+  // its length, and (in ascending order) the indexes of its "\n"s that were
+  // made from a "\r\n" pair, two file bytes each.
+  off_t chunkStart = 0;
+  size_t chunkLength = 0;
+  uint16_t pairAt[kChunk];
+  size_t pairs = 0;
+  // A read-only stream's stdio buffer, and whether stdio's own seek is
+  // between its two halves (see TextRead).
+  bool buffered = false;
+  bool seekHalfway = false;
+  char stdioBuffer[kChunk];
 
+  // Puts the descriptor back at the next byte to convert, after read-ahead.
   void DropReadAhead() {
-    if (begin != end) lseek(fd, -static_cast<off_t>(end - begin), SEEK_CUR);
+    if (begin != end) lseek(fd, position, SEEK_SET);
     begin = end = 0;
   }
 
-  // Reads more raw bytes after the unread ones; false at the end or on error.
+  // Starts afresh at physical offset `at` (after a seek or a write).
+  void Restart(off_t at) {
+    begin = end = 0;
+    position = chunkStart = at;
+    chunkLength = pairs = 0;
+    seekHalfway = false;
+  }
+
+  // Reads more raw bytes after the unconverted ones; false at the end or
+  // on error.
   bool Fill() {
     if (begin > 0) {
       std::memmove(raw, raw + begin, end - begin);
@@ -89,22 +121,48 @@ struct TextFile {
     }
   }
 
-  // Bytes stdio holds pushed back (ungetc) and has not handed out again.
-  off_t Pending() const {
-    return stream && stream->_IO_read_ptr < stream->_IO_read_end ? stream->_IO_read_end - stream->_IO_read_ptr : 0;
+  // Bytes of the last chunk that stdio holds and has not handed out (its
+  // buffer, less what ungetc put back beyond it).
+  size_t Pending() const {
+    if (!stream || stream->_IO_read_ptr >= stream->_IO_read_end) return 0;
+    const auto pending = static_cast<size_t>(stream->_IO_read_end - stream->_IO_read_ptr);
+    return pending < chunkLength ? pending : chunkLength;
   }
 
-  // What stdio takes for the physical offset of its next byte: it subtracts
-  // its pending bytes from this itself, counting each as one file byte,
-  // while a "\n" made from "\r\n" was two.
+  // What stdio must be told is the physical offset of the end of its
+  // buffer: stdio subtracts its pending bytes from this itself, counting
+  // each as one file byte, while a "\n" made from "\r\n" was two. So this
+  // is the physical offset of the next byte stdio hands out plus the
+  // number of bytes it holds.
   off_t StdioBase() const {
-    const off_t next = lseek(fd, 0, SEEK_CUR) - static_cast<off_t>(end - begin);
-    return Pending() > 0 && lastFromPair ? next - 1 : next;
+    const size_t pending = Pending();
+    const size_t handedOut = chunkLength - pending;
+    size_t pairsBefore = 0;
+    while (pairsBefore < pairs && pairAt[pairsBefore] < handedOut) ++pairsBefore;
+    return chunkStart + static_cast<off_t>(handedOut + pairsBefore + pending);
   }
 };
 
+// stdio refills its buffer with a read of the whole buffer, made empty
+// just before. Its fseek to an absolute offset instead seeks to the block
+// boundary below and reads the rest of the way, counting converted bytes
+// as file bytes: such a read (shorter than the buffer, or with the buffer
+// still full) gets nothing, and stdio then seeks the rest of the way
+// relative to the boundary, which TextSeek counts in file bytes.
+bool IsSeekHalf(const TextFile& f, size_t size) {
+  return f.buffered &&
+         (size < kChunk || (f.stream && f.stream->_IO_read_base != f.stream->_IO_read_end));
+}
+
 ssize_t TextRead(void* cookie, char* buffer, size_t size) {
   auto* f = static_cast<TextFile*>(cookie);
+  if (IsSeekHalf(*f, size)) {
+    f->seekHalfway = true;
+    return 0;
+  }
+  if (size > kChunk) size = kChunk;
+  f->chunkStart = f->position;
+  f->pairs = 0;
   size_t out = 0;
   while (out < size) {
     if (f->begin == f->end && (out > 0 || !f->Fill())) break;
@@ -115,46 +173,59 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
         // A "\r" that ends the file stays.
         buffer[out++] = '\r';
         ++f->begin;
-        f->lastFromPair = false;
+        ++f->position;
         continue;
       }
       if (f->raw[f->begin + 1] == '\n') {
+        f->pairAt[f->pairs++] = static_cast<uint16_t>(out);
         buffer[out++] = '\n';
         f->begin += 2;
-        f->lastFromPair = true;
+        f->position += 2;
         continue;
       }
     }
     buffer[out++] = c;
     ++f->begin;
-    f->lastFromPair = false;
+    ++f->position;
   }
+  f->chunkLength = out;
   return static_cast<ssize_t>(out);
 }
 
 ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
   auto* f = static_cast<TextFile*>(cookie);
   f->DropReadAhead();
-  f->lastFromPair = false;
-  char chunk[8192];
-  size_t consumed = 0;
-  while (consumed < size) {
-    size_t length = 0;
-    size_t taken = 0;
-    while (consumed + taken < size && length + 2 <= sizeof chunk) {
-      const char c = buffer[consumed + taken++];
-      if (c == '\n') chunk[length++] = '\r';
-      chunk[length++] = c;
+  // The whole text converted, then written at once.
+  std::string converted;
+  converted.reserve(size + size / 8 + 1);
+  for (const char *at = buffer, *end = buffer + size; at < end;) {
+    const auto* line = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!line) {
+      converted.append(at, static_cast<size_t>(end - at));
+      break;
     }
-    for (size_t done = 0; done < length;) {
-      const ssize_t put = write(f->fd, chunk + done, length - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return static_cast<ssize_t>(consumed);
-      done += static_cast<size_t>(put);
-    }
-    consumed += taken;
+    converted.append(at, static_cast<size_t>(line - at));
+    converted += "\r\n";
+    at = line + 1;
   }
-  return static_cast<ssize_t>(size);
+  size_t done = 0;
+  while (done < converted.size()) {
+    const ssize_t put = write(f->fd, converted.data() + done, converted.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  // Appending writes land at the end, wherever the stream stood.
+  const off_t at = lseek(f->fd, 0, SEEK_CUR);
+  f->Restart(at < 0 ? 0 : at);
+  if (done == converted.size()) return static_cast<ssize_t>(size);
+  // The bytes of `buffer` whose conversion reached the file.
+  size_t consumed = 0;
+  for (size_t written = 0; consumed < size; ++consumed) {
+    written += buffer[consumed] == '\n' ? 2 : 1;
+    if (written > done) break;
+  }
+  return static_cast<ssize_t>(consumed);
 }
 
 int TextSeek(void* cookie, off64_t* offset, int whence) {
@@ -162,16 +233,12 @@ int TextSeek(void* cookie, off64_t* offset, int whence) {
   off_t target;
   if (whence == SEEK_CUR && *offset == 0) {
     // ftell: report the position and leave everything where it is.
-    const off_t base = f->StdioBase();
-    if (base < 0) return -1;
-    *offset = base;
+    *offset = f->seekHalfway ? f->position : f->StdioBase();
     return 0;
   }
   switch (whence) {
     case SEEK_SET: target = *offset; break;
-    case SEEK_CUR:
-      target = f->StdioBase() + *offset;
-      break;
+    case SEEK_CUR: target = (f->seekHalfway ? f->position : f->StdioBase()) + *offset; break;
     case SEEK_END: target = lseek(f->fd, 0, SEEK_END) + *offset; break;
     default: errno = EINVAL; return -1;
   }
@@ -180,8 +247,7 @@ int TextSeek(void* cookie, off64_t* offset, int whence) {
     return -1;
   }
   if (lseek(f->fd, target, SEEK_SET) < 0) return -1;
-  f->begin = f->end = 0;
-  f->lastFromPair = false;
+  f->Restart(target);
   *offset = target;
   return 0;
 }
@@ -239,7 +305,16 @@ FILE* OpenFile(const char* path, const char* mode) {
     return nullptr;
   }
   text->stream = stream;
-  setvbuf(stream, nullptr, _IONBF, 0);
+  // A stream that only reads is buffered like any other: stdio asks for a
+  // whole chunk at a time. One that writes stays unbuffered, so that every
+  // write reaches the file at once and ftell counts each "\n" written as
+  // the two bytes it became.
+  if (m.kind == 'r' && !m.update) {
+    text->buffered = true;
+    setvbuf(stream, text->stdioBuffer, _IOFBF, kChunk);
+  } else {
+    setvbuf(stream, nullptr, _IONBF, 0);
+  }
   return stream;
 }
 

@@ -106,6 +106,58 @@ TEST_F(TextModeTest, OffsetsArePhysical) {
   std::fclose(f);
 }
 
+// What a text-mode read from physical offset `from` of `raw` gives: each
+// CR LF pair one LF, a lone CR kept (the file holds no Ctrl-Z).
+std::string ConvertedFrom(const std::string& raw, size_t from) {
+  std::string text;
+  for (size_t i = from; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  return text;
+}
+
+// A file of several read buffers' worth: ftell after every character, an
+// absolute seek to offsets around the buffer sizes runtimes use, and a
+// relative seek part way through a buffer all count file bytes.
+TEST_F(TextModeTest, OffsetsStayPhysicalAcrossReadBuffers) {
+  std::string raw;
+  for (int i = 0; raw.size() < 10000; ++i) raw += "line " + std::to_string(i) + (i % 7 == 3 ? "\r" : "") + "\r\n";
+  WriteFile(Path("t.txt"), raw);
+
+  FILE* f = platform::OpenFile(Path("t.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  size_t physical = 0;
+  int mismatches = 0;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    physical += raw.compare(physical, 2, "\r\n") == 0 ? 2 : 1;
+    if (std::ftell(f) != static_cast<long>(physical) && ++mismatches <= 3) {
+      ADD_FAILURE() << "ftell " << std::ftell(f) << " after the byte ending at " << physical;
+    }
+  }
+  EXPECT_EQ(physical, raw.size());
+
+  for (size_t offset : {0u, 1u, 5u, 511u, 512u, 4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 9000u}) {
+    ASSERT_EQ(std::fseek(f, static_cast<long>(offset), SEEK_SET), 0) << offset;
+    EXPECT_EQ(std::ftell(f), static_cast<long>(offset)) << offset;
+    std::string rest(raw.size(), '\0');
+    rest.resize(std::fread(&rest[0], 1, rest.size(), f));
+    EXPECT_EQ(rest, ConvertedFrom(raw, offset)) << offset;
+  }
+
+  // Part way into the second buffer, then 100 file bytes on.
+  ASSERT_EQ(std::fseek(f, 4000, SEEK_SET), 0);
+  char part[300];
+  ASSERT_EQ(std::fread(part, 1, sizeof part, f), sizeof part);
+  const long here = std::ftell(f);
+  ASSERT_EQ(std::fseek(f, 100, SEEK_CUR), 0);
+  EXPECT_EQ(std::ftell(f), here + 100);
+  const int c = std::fgetc(f);
+  ASSERT_NE(c, EOF);
+  EXPECT_EQ(static_cast<char>(c), ConvertedFrom(raw, static_cast<size_t>(here + 100))[0]);
+  std::fclose(f);
+}
+
 TEST_F(TextModeTest, AppendAndUpdateModesConvertToo) {
   WriteFile(Path("t.txt"), "x\r\n");
   FILE* f = platform::OpenFile(Path("t.txt").c_str(), "a");

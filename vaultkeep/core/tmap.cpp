@@ -45,6 +45,7 @@ TMap::Entries::const_iterator TMap::FindExact(const char* key) const {
 template <typename Key>
 bool TMap::SetEntry(const char* text, const Key& key, uintptr_t value) {
   Entries::iterator it;
+  ++generation_;
   if (LocateExact(entries_, text, &it)) {
     uintptr_t old = it->second;
     it->second = value;
@@ -90,6 +91,7 @@ void TMap::Remove(const char* key) {
   if (it == entries_.end()) return;
   uintptr_t value = it->second;
   entries_.erase(it);
+  ++generation_;
   iterating_ = false;
   Destroy(value);
 }
@@ -99,6 +101,7 @@ uintptr_t TMap::Take(const char* key) {
   if (it == entries_.end()) return 0;
   uintptr_t value = it->second;
   entries_.erase(it);
+  ++generation_;
   iterating_ = false;
   return value;
 }
@@ -107,6 +110,7 @@ void TMap::Clear() {
   // Emptied first, so a destroyer that looks at this map sees it empty.
   Entries gone;
   gone.swap(entries_);
+  ++generation_;
   iterating_ = false;
   cursor_ = entries_.end();
   for (const auto& entry : gone) Destroy(entry.second);

@@ -55,6 +55,9 @@ class TMap {
   void Clear();
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  // A number that changes whenever an entry is added, removed or given a
+  // value, so that what is made from the entries can tell it is stale.
+  uint64_t Generation() const { return generation_; }
 
   // Puts the cursor on the first entry in key order.
   void BeginIteration();
@@ -92,6 +95,7 @@ class TMap {
   Entries entries_;
   Entries::iterator cursor_;
   bool iterating_;
+  uint64_t generation_ = 0;
 };
 
 #endif  // VAULTKEEP_CORE_TMAP_H

@@ -41,4 +41,17 @@ void TDataSetMap::CollectKeys(TPtrGroup<TString>* keys) const {
   });
 }
 
+const std::vector<TDataSetMap::TRowEntry>& TDataSetMap::RowsInOrder() const {
+  if (!rowsMade_ || rowsGeneration_ != Generation()) {
+    rowsInOrder_.clear();
+    rowsInOrder_.reserve(static_cast<size_t>(Count()));
+    ForEachEntry([this](const TString& key, uintptr_t word) {
+      rowsInOrder_.push_back(TRowEntry{key, reinterpret_cast<TDataSet*>(word)});
+    });
+    rowsGeneration_ = Generation();
+    rowsMade_ = true;
+  }
+  return rowsInOrder_;
+}
+
 }  // namespace vk

@@ -9,6 +9,9 @@
 #ifndef VAULTKEEP_DATABASE_DATA_SET_H
 #define VAULTKEEP_DATABASE_DATA_SET_H
 
+#include <cstdint>
+#include <vector>
+
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
@@ -84,8 +87,20 @@ class TDataSetMap : public TMap {
   // The map's keys in key order.
   void CollectKeys(TPtrGroup<TString>* keys) const;
 
+  struct TRowEntry {
+    TString key;
+    TDataSet* row;
+  };
+  // The rows in key order, side by side, so that a walk over them all does
+  // not chase the map's nodes; made again only after the map changed.
+  const std::vector<TRowEntry>& RowsInOrder() const;
+
  private:
   static void DeleteRow(uintptr_t row);
+
+  mutable std::vector<TRowEntry> rowsInOrder_;
+  mutable uint64_t rowsGeneration_ = 0;
+  mutable bool rowsMade_ = false;
 };
 
 }  // namespace vk

@@ -89,7 +89,8 @@ bool TMachineDatabase::GetInfo(const TString& table, const TPtrGroup<TString>& f
     return true;
   }
   TSupplement supplement(favorites_);
-  TResults::TBatch batch(results);
+  // Room for every title at once (a query of the categories needs less).
+  TResults::TBatch batch(results, IsMoviesTable(table) ? CountTitles() : categories_->Count());
   if (IsTemporaryRequest(table, where)) return temporary_.Select(fields, where, orderBy, results, &supplement);
   return categories_->Select(table, fields, where, orderBy, results, &supplement);
 }

@@ -1,5 +1,6 @@
 #include "vaultkeep/database/position_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -77,6 +78,7 @@ bool TPositionManager::IsRow(const TString& name) const {
 }
 
 void TPositionManager::Rescan() {
+  PositionsChanged();
   positions_.Clear();
   int32_t kept = 0;
   TString name;
@@ -99,12 +101,39 @@ void TPositionManager::Rescan() {
       if (positions_.Lookup(listedName, nullptr)) positions_.Put(listedName, ++matched);
     }
   }
+  PositionsChanged();
   if (listed != matched || positions_.Count() != matched) Save();
 }
 
 int32_t TPositionManager::GetPosition(const TString& name) const {
-  int32_t position = 0;
-  return positions_.Get(name, &position) ? position : 0;
+  if (!indexValid_) {
+    index_.clear();
+    index_.reserve(static_cast<size_t>(positions_.Count()));
+    positions_.ForEachEntry(
+        [this](const TString& key, uintptr_t word) { index_.emplace_back(key, PositionOf(word)); });
+    indexValid_ = true;
+    lastFound_ = 0;
+  }
+  const char* text = name.Text();
+  for (size_t at : {lastFound_ + 1, lastFound_}) {
+    if (at < index_.size() && std::strcmp(index_[at].first.Text(), text) == 0) {
+      lastFound_ = at;
+      return index_[at].second;
+    }
+  }
+  // Elsewhere: the first entry not below the name without regard to case,
+  // then the exact name among those equal to it without case.
+  auto it = std::lower_bound(index_.begin(), index_.end(), text, [](const std::pair<TString, int32_t>& entry,
+                                                                   const char* wanted) {
+    return CompareNoCase(entry.first.Text(), wanted) < 0;
+  });
+  for (; it != index_.end() && CompareNoCase(it->first.Text(), text) == 0; ++it) {
+    if (std::strcmp(it->first.Text(), text) == 0) {
+      lastFound_ = static_cast<size_t>(it - index_.begin());
+      return it->second;
+    }
+  }
+  return 0;
 }
 
 bool TPositionManager::SetPosition(const TString& name, int32_t position) {
@@ -136,6 +165,7 @@ bool TPositionManager::Rename(const TString& oldName, const TString& requested, 
     return true;
   }
   if (!RenameEntry(folder_, oldName, name)) return false;
+  PositionsChanged();
   int32_t position = 0;
   const bool had = positions_.Get(oldName, &position);
   positions_.Remove(oldName);
@@ -146,6 +176,7 @@ bool TPositionManager::Rename(const TString& oldName, const TString& requested, 
 }
 
 void TPositionManager::Remove(const TString& name) {
+  PositionsChanged();
   positions_.Remove(name);
   Save();
 }
@@ -170,6 +201,7 @@ void TPositionManager::SaveOrder(const std::vector<Entry>& entries) {
   }
   std::vector<TString> names;
   names.reserve(static_cast<size_t>(reverse.Count()));
+  PositionsChanged();
   positions_.Clear();
   int32_t next = 0;
   reverse.ForEachEntry([&](const TString&, uintptr_t word) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vaultkeep/core/tmap.h"
@@ -65,7 +66,8 @@ class TPositionManager {
   // misses one; a file that lists exactly the subfolders stays untouched.
   void Rescan();
 
-  // The row's position; 0 when the map does not hold the name.
+  // The row's position; 0 when the map does not hold the name. Asking for
+  // the rows in name order costs a constant time per row.
   int32_t GetPosition(const TString& name) const;
   bool HasName(const TString& name) const { return positions_.Lookup(name, nullptr); }
   // Puts the named row (added when absent) just before the row holding
@@ -103,10 +105,18 @@ class TPositionManager {
   void SaveOrder(const std::vector<Entry>& entries);
   void WriteFile(const std::vector<TString>& names);
   bool IsRow(const TString& name) const;
+  // The position map changed: the index is made again when next asked.
+  void PositionsChanged() { indexValid_ = false; }
 
   uint8_t rowsNeedMetadata_;
   TString folder_;
   TPositionMap positions_;
+  // The position map's entries in its order, for GetPosition, and the
+  // index of the last one found there: a walk in name order finds each
+  // next row right after it.
+  mutable std::vector<std::pair<TString, int32_t>> index_;
+  mutable bool indexValid_ = false;
+  mutable size_t lastFound_ = 0;
 };
 
 }  // namespace vk

@@ -2,12 +2,19 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/ui.h"
 #include "vaultkeep/database/favorites_manager.h"
 #include "vaultkeep/database/file_utils.h"
 
 namespace vk {
+namespace {
+
+// How far ahead a walk over a table's rows asks for the next row's memory.
+constexpr size_t kRowsAhead = 4;
+
+}  // namespace
 
 bool WhereMatches(TDataSet* row, TSupplement* supplement, const TDataValueMap& where) {
   bool matches = true;
@@ -24,24 +31,36 @@ bool WhereMatches(TDataSet* row, TSupplement* supplement, const TDataValueMap& w
 
 void SelectRows(TDataSetMap* table, const TPtrGroup<TString>& fields, const TDataValueMap& where,
                 const TString& orderBy, TResults* results, TSupplement* supplement) {
-  table->ForEachEntry([&](const TString& key, uintptr_t word) {
-    auto* row = reinterpret_cast<TDataSet*>(word);
-    if (!row) return;
-    TSupplementContext level(supplement, table, key);
-    if (!WhereMatches(row, supplement, where)) return;
-    auto* result = new (std::nothrow) TDataValueMap;
-    if (!result) return;
-    for (int32_t i = 0; i < fields.Count(); ++i) {
-      const TString* field = fields.At(i);
-      if (!field) continue;
+  const TResultColumns columns(fields);
+  const auto width = static_cast<int32_t>(columns.Names().size());
+  std::vector<TDataValue> values(columns.Names().size());
+  bool columnsMade = false;
+  uint32_t columnsAt = 0;
+  const std::vector<TDataSetMap::TRowEntry>& rows = table->RowsInOrder();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TDataSetMap::TRowEntry& entry = rows[i];
+#if defined(__GNUC__)
+    // The rows lie anywhere in the heap: the one a few places on is asked
+    // for while this one is answered.
+    if (i + kRowsAhead < rows.size()) __builtin_prefetch(rows[i + kRowsAhead].row);
+#endif
+    TDataSet* row = entry.row;
+    if (!row) continue;
+    TSupplementContext level(supplement, table, entry.key);
+    if (!WhereMatches(row, supplement, where)) continue;
+    for (const TResultColumns::Field& field : columns.Fields()) {
       TDataValue value;
-      row->GetValue(supplement, *field, &value);
-      SetResultField(result, *field, value);
+      row->GetValue(supplement, *field.field, &value);
+      values[static_cast<size_t>(field.column)] = value;
     }
     TDataValue order;
     if (orderBy.Length() > 0) row->GetValue(supplement, orderBy, &order);
-    results->Add(order, result);
-  });
+    if (!columnsMade) {
+      columnsAt = results->AddColumns(columns);
+      columnsMade = true;
+    }
+    results->AddRow(order, columnsAt, values.data(), width);
+  }
 }
 
 void UpdateRows(TDataSetMap* table, const TDataValueMap& what, const TDataValueMap& where,

@@ -29,7 +29,13 @@ void TTitleData::SaveTransient(TDataValueMap* map) {
 }
 
 void TTitleData::RestoreTransient(const TDataValueMap& map) {
-  GetTitleCore()->Data().SetValue(TString(kPiconMember), map.GetValue(kPiconMember));
+  TDataValueMap& data = GetTitleCore()->Data();
+  const TDataValue value = map.GetValue(kPiconMember);
+  // The number 0 is what a title without a picture member carries: it
+  // answers the same without an entry, so none is made for it (every
+  // rescan would otherwise give every title one).
+  if (value == TDataValue::Number(0) && !data.Lookup(kPiconMember, nullptr)) return;
+  data.SetValue(TString(kPiconMember), value);
 }
 
 bool TDiskTitleData::GetValue(TSupplement* supplement, const TString& field, TDataValue* out) {

@@ -28,7 +28,8 @@ class TTitleData : public TDataSet {
   virtual TTitleCore* GetTitleCore() = 0;
 
   // The picture member ("piconmember") lives only in memory: it is carried
-  // across a reload, as the number 0 when the title has none.
+  // across a reload, as the number 0 when the title has none (which gives
+  // a title that has none no entry on its way back).
   void SaveTransient(TDataValueMap* map) override;
   void RestoreTransient(const TDataValueMap& map) override;
 };

@@ -1,6 +1,9 @@
 #include "vaultkeep/script/data_methods.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/category_table.h"
@@ -10,6 +13,46 @@
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
+namespace {
+
+// The results as a host list of property lists, as MakeListOfMaps makes
+// one of maps. Each name's symbol value is made once for the whole list
+// and given to every row that has the name (the rows of a query share
+// their names' texts), then released.
+void MakeResultList(const TTypeUtils& types, const TResults& results, KemValue* out) {
+  TKemInterfaces* interfaces = Module().interfaces;
+  IKemListServices* lists = interfaces ? interfaces->lists : nullptr;
+  IKemTypeServices* values = interfaces ? interfaces->types : nullptr;
+  if (!lists || lists->NewList(out) != kKemOk) return;
+  std::vector<std::pair<const char*, KemValue>> known;
+  results.ForEachRow([&](const TString* names, const TDataValue* row, int32_t count) {
+    KemValue propList{};
+    if (values && lists->NewPropList(&propList) == kKemOk) {
+      for (int32_t i = 0; i < count; ++i) {
+        const char* name = names[i].Text();
+        auto found = std::find_if(known.begin(), known.end(),
+                                  [name](const std::pair<const char*, KemValue>& entry) { return entry.first == name; });
+        if (found == known.end()) {
+          found = known.insert(known.end(), {name, KemValue{}});
+          types.MakeSymbolValue(name, &found->second);
+        }
+        KemValue item{};
+        if (row[i].IsNumber()) {
+          types.MakeIntegerValue(row[i].NumberValue(), &item);
+        } else {
+          types.MakeTextValue(row[i].TextValue().Text(), &item);
+        }
+        lists->AppendProp(&propList, &found->second, &item);
+        types.Release(&item);
+      }
+    }
+    lists->Append(out, &propList);
+    types.Release(&propList);
+  });
+  for (auto& entry : known) types.Release(&entry.second);
+}
+
+}  // namespace
 
 void RescanDisk(KemCallRecord*, VaultkeepInstance*) {
   LogCall("RescanDisk");
@@ -35,7 +78,7 @@ void GetInfo(KemCallRecord* call, VaultkeepInstance*) {
   TResults results;
   if (TMachineDatabase* database = Module().database) database->GetInfo(table, *fields, *where, orderBy, &results);
   if (logged) LogMapListResult(results);
-  types.MakeListOfMaps(results, &call->result);
+  MakeResultList(types, results, &call->result);
 }
 
 void SetInfo(KemCallRecord* call, VaultkeepInstance*) {

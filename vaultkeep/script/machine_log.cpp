@@ -1,6 +1,9 @@
 #include "vaultkeep/script/machine_log.h"
 
+#include <charconv>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/files.h"
@@ -20,7 +23,7 @@ void WriteCallLine(const char* kind, const char* name) {
   // Every call line starts the numbering again, written or not.
   gArgumentCounter = 0;
   TMachineLogFile log;
-  if (!log.IsOpen()) return;
+  if (!log.IsOn()) return;
   log.Write("---------------------------------------\n");
   char when[128] = "";
   const std::time_t now = std::time(nullptr);
@@ -33,40 +36,114 @@ void WriteCallLine(const char* kind, const char* name) {
 TMachineLogFile::TMachineLogFile() {
   TString root;
   if (!GetMachineFolder(&root)) return;
-  const TString path = root + TString("MachineLog.txt");
-  uint64_t size = 0;
-  if (platform::GetFileSize(path.Text(), &size) && size > kRestartSize) platform::DeleteFile(path.Text());
-  file_ = platform::OpenFile(path.Text(), "a");
+  path_ = root + TString("MachineLog.txt");
+  on_ = true;
 }
 
 TMachineLogFile::~TMachineLogFile() {
-  if (file_) std::fclose(file_);
+  if (!on_) return;
+  uint64_t size = 0;
+  if (platform::GetFileSize(path_.Text(), &size) && size > kRestartSize) platform::DeleteFile(path_.Text());
+  std::FILE* file = platform::OpenFile(path_.Text(), "a");
+  if (!file) return;
+  if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file);
+  std::fclose(file);
 }
 
 void TMachineLogFile::Write(const char* text) {
-  if (file_) std::fputs(text, file_);
+  if (on_) text_ += text;
 }
 
 void TMachineLogFile::Format(const char* format, ...) {
-  if (!file_) return;
+  if (!on_) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(file_, format, args);
+  va_list again;
+  va_copy(again, args);
+  char small[256];
+  const int length = std::vsnprintf(small, sizeof small, format, args);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+    text_.append(small, static_cast<size_t>(length));
+  } else if (length > 0) {
+    const size_t at = text_.size();
+    text_.resize(at + static_cast<size_t>(length) + 1);
+    std::vsnprintf(&text_[at], static_cast<size_t>(length) + 1, format, again);
+    text_.resize(at + static_cast<size_t>(length));
+  }
+  va_end(again);
   va_end(args);
 }
 
 void TMachineLogFile::WriteMap(const TDataValueMap& map) {
-  Write("{ ");
+  if (!on_) return;
+  text_ += "{ ";
   map.ForEachEntry([this](const TString& key, uintptr_t word) {
     const auto* value = reinterpret_cast<const TDataValue*>(word);
-    const TDataValue shown = value ? *value : TDataValue();
-    if (shown.IsNumber()) {
-      Format("[%s: %ld] ", key.Text(), static_cast<long>(shown.NumberValue()));
-    } else {
-      Format("[%s: %s] ", key.Text(), shown.TextValue().Text());
-    }
+    WriteEntry(key, value ? *value : TDataValue());
   });
-  Write("}");
+  text_ += '}';
+}
+
+void TMachineLogFile::WriteMap(const TString* names, const TDataValue* values, int32_t count) {
+  if (!on_) return;
+  // A row of a few entries is measured first and copied in at once.
+  constexpr int32_t kMeasured = 16;
+  if (count > kMeasured) {
+    text_ += "{ ";
+    for (int32_t i = 0; i < count; ++i) WriteEntry(names[i], values[i]);
+    text_ += '}';
+    return;
+  }
+  struct Piece {
+    const char* text;
+    size_t length;
+    char digits[16];
+  };
+  Piece shown[kMeasured];
+  size_t total = 3;  // "{ " and "}"
+  for (int32_t i = 0; i < count; ++i) {
+    Piece& piece = shown[i];
+    if (values[i].IsNumber()) {
+      piece.length = static_cast<size_t>(
+          std::to_chars(piece.digits, piece.digits + sizeof piece.digits, values[i].NumberValue()).ptr - piece.digits);
+      piece.text = piece.digits;
+    } else {
+      piece.text = values[i].TextValue().Text();
+      piece.length = static_cast<size_t>(values[i].TextValue().Length());
+    }
+    total += static_cast<size_t>(names[i].Length()) + piece.length + 5;  // "[", ": ", "] "
+  }
+  const size_t start = text_.size();
+  text_.resize(start + total);
+  char* at = &text_[start];
+  const auto put = [&at](const char* text, size_t length) {
+    std::memcpy(at, text, length);
+    at += length;
+  };
+  put("{ ", 2);
+  for (int32_t i = 0; i < count; ++i) {
+    put("[", 1);
+    put(names[i].Text(), static_cast<size_t>(names[i].Length()));
+    put(": ", 2);
+    put(shown[i].text, shown[i].length);
+    put("] ", 2);
+  }
+  put("}", 1);
+}
+
+void TMachineLogFile::WriteEntry(const TString& key, const TDataValue& value) {
+  text_ += '[';
+  text_.append(key.Text(), static_cast<size_t>(key.Length()));
+  text_ += ": ";
+  if (value.IsNumber()) {
+    char digits[16];
+    const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, value.NumberValue());
+    text_.append(digits, static_cast<size_t>(made.ptr - digits));
+  } else {
+    const TString& text = value.TextValue();
+    text_.append(text.Text(), static_cast<size_t>(text.Length()));
+  }
+  text_ += "] ";
 }
 
 void TMachineLogFile::WriteMapList(const TMap& maps) {
@@ -118,6 +195,24 @@ void LogMapListArgument(const TMap& maps) {
   TMachineLogFile log;
   log.Format("argument %ld> data_map: ", NextArgument());
   log.WriteMapList(maps);
+  log.Write("\n");
+}
+
+void TMachineLogFile::WriteMapList(const TResults& results) {
+  if (!on_) return;
+  // Room for rows of four short entries, so the text grows seldom.
+  text_.reserve(text_.size() + static_cast<size_t>(results.Count()) * 96);
+  results.ForEachRow([this](const TString* names, const TDataValue* values, int32_t count) {
+    text_ += "    ";
+    WriteMap(names, values, count);
+    text_ += '\n';
+  });
+}
+
+void LogMapListResult(const TResults& results) {
+  TMachineLogFile log;
+  log.Write("result> data_map_list:\n");
+  log.WriteMapList(results);
   log.Write("\n");
 }
 

@@ -7,17 +7,20 @@
 #ifndef VAULTKEEP_SCRIPT_MACHINE_LOG_H
 #define VAULTKEEP_SCRIPT_MACHINE_LOG_H
 
-#include <cstdio>
+#include <string>
 
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/database/results.h"
 
 namespace vk {
 
-// The log file, open for appending while this lives (closed on every path
-// out of a writer that loops).
+// One write to the log: the text is built in memory while this lives and,
+// when it goes, the file is opened for appending, written in one piece and
+// closed (started afresh first when it is past 131072 bytes). Without the
+// machine folder in the registry nothing is built or written.
 class TMachineLogFile {
  public:
   TMachineLogFile();
@@ -25,7 +28,8 @@ class TMachineLogFile {
   TMachineLogFile(const TMachineLogFile&) = delete;
   TMachineLogFile& operator=(const TMachineLogFile&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  // Whether the log is on (the registry names the machine folder).
+  bool IsOn() const { return on_; }
   void Write(const char* text);
   void Format(const char* format, ...)
 #if defined(__GNUC__)
@@ -34,12 +38,20 @@ class TMachineLogFile {
       ;
   // "{ ", each entry in key order ("[key: 12] " or "[key: text] "), "}".
   void WriteMap(const TDataValueMap& map);
+  // A map given as `count` names (in key order) and their values.
+  void WriteMap(const TString* names, const TDataValue* values, int32_t count);
   // For each map held in `maps` (values are TDataValueMap*), in key order:
   // four blanks, the map, "\n".
   void WriteMapList(const TMap& maps);
+  // The same for the rows of query results, in key order.
+  void WriteMapList(const TResults& results);
 
  private:
-  std::FILE* file_ = nullptr;
+  void WriteEntry(const TString& key, const TDataValue& value);
+
+  bool on_ = false;
+  TString path_;
+  std::string text_;
 };
 
 // The line that opens a machine session: 69 equals signs.
@@ -56,6 +68,7 @@ void LogMapArgument(const TDataValueMap& map);
 void LogMapListArgument(const TMap& maps);
 // A query's result: a list of maps.
 void LogMapListResult(const TMap& maps);
+void LogMapListResult(const TResults& results);
 void LogComment(const char* text);
 void LogPathResolve(const char* text);
 

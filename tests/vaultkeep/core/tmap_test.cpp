@@ -170,6 +170,33 @@ TEST_F(TMapTest, NextNeedsABeginningAndEnds) {
   EXPECT_FALSE(map.Next(nullptr, &value));
 }
 
+// What is made from a map's entries can tell they changed: every change
+// moves the generation on, reading never does.
+TEST_F(TMapTest, EveryChangeMovesTheGenerationOn) {
+  TMap map;
+  map.Set("b", 2);
+  struct Step {
+    const char* what;
+    bool changes;
+    void (*apply)(TMap& map);
+  };
+  const Step steps[] = {
+      {"a new key", true, [](TMap& m) { m.Set("a", 1); }},
+      {"a new value", true, [](TMap& m) { m.Set("a", 3); }},
+      {"a lookup", false, [](TMap& m) { m.Lookup("a", nullptr); }},
+      {"a walk", false, [](TMap& m) { m.ForEachEntry([](const TString&, uintptr_t) {}); }},
+      {"a take", true, [](TMap& m) { m.Take("a"); }},
+      {"removing what is not there", false, [](TMap& m) { m.Remove("zz"); }},
+      {"a removal", true, [](TMap& m) { m.Remove("b"); }},
+      {"clearing", true, [](TMap& m) { m.Clear(); }},
+  };
+  for (const Step& step : steps) {
+    const uint64_t before = map.Generation();
+    step.apply(map);
+    EXPECT_EQ(map.Generation() != before, step.changes) << step.what;
+  }
+}
+
 TEST_F(TMapTest, InvalidKeyIsRefused) {
   TString invalid;
   {

@@ -214,5 +214,29 @@ TEST_F(DatabasePositions, AFileThatCannotBeWrittenStaysWholeAndTheOrderIsRenumbe
   EXPECT_EQ(log.Take(), (std::vector<std::string>{failed}));
 }
 
+// Positions asked for in name order, against it and after each kind of
+// change follow the latest order; a name is found only as spelled.
+TEST_F(DatabasePositions, LookupsFollowEveryChange) {
+  MakeRows({"alpha", "Beta", "gamma"});
+  TPositionManager manager = Manager();
+  manager.Rescan();
+  struct Case {
+    const char* name;
+    int32_t position;
+  };
+  const auto expect = [&](const std::vector<Case>& cases, const char* when) {
+    for (const Case& c : cases) EXPECT_EQ(manager.GetPosition(TString(c.name)), c.position) << when << ": " << c.name;
+  };
+  expect({{"alpha", 1}, {"Beta", 2}, {"gamma", 3}}, "in name order");
+  expect({{"gamma", 3}, {"Beta", 2}, {"alpha", 1}, {"beta", 0}, {"delta", 0}}, "against it");
+  manager.SetPosition(TString("gamma"), 1);
+  expect({{"alpha", 2}, {"Beta", 3}, {"gamma", 1}}, "after a move");
+  manager.Remove(TString("alpha"));
+  expect({{"alpha", 0}, {"Beta", 2}, {"gamma", 1}}, "after a removal");
+  TString renamed;
+  ASSERT_TRUE(manager.Rename(TString("Beta"), TString("Delta"), &renamed));
+  expect({{"Beta", 0}, {"Delta", 2}, {"gamma", 1}}, "after a rename");
+}
+
 }  // namespace
 }  // namespace vk

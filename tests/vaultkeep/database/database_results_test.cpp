@@ -108,5 +108,39 @@ TEST(DatabaseResultField, ANameTwiceKeepsTheFirstSpellingAndTheLastValue) {
   EXPECT_EQ(row.GetValue("MovieName"), TDataValue::Text("second"));
 }
 
+// The columns of a field list: each name once, under its first spelling,
+// in map order; rows made of them read back as maps, in key order among
+// rows added as maps.
+TEST(DatabaseResultColumns, AFieldNamedTwiceIsOneColumnUnderItsFirstSpelling) {
+  TPtrGroup<TString> fields;
+  for (const char* name : {"position", "MovieName", "moviename", "Category"}) fields.Append(new TString(name));
+  const TResultColumns columns(fields);
+  std::vector<std::string> names;
+  for (const TString& name : columns.Names()) names.push_back(name.Text());
+  EXPECT_EQ(names, (std::vector<std::string>{"Category", "MovieName", "position"}));
+  std::vector<int32_t> placed;
+  for (const TResultColumns::Field& field : columns.Fields()) placed.push_back(field.column);
+  EXPECT_EQ(placed, (std::vector<int32_t>{2, 1, 1, 0}));
+
+  TResults results;
+  const TDataValue values[] = {TDataValue::Text("Games"), TDataValue::Text("Maze"), TDataValue::Number(4)};
+  results.AddRow(TDataValue::Number(2), results.AddColumns(columns), values, 3);
+  results.Add(TDataValue::Number(1), Row("first"));
+  std::vector<std::string> keys;
+  std::vector<std::string> rows;
+  results.ForEachEntry([&](const TString& key, uintptr_t word) {
+    keys.push_back(key.Text());
+    std::string row;
+    reinterpret_cast<const TDataValueMap*>(word)->ForEachEntry([&](const TString& name, uintptr_t value) {
+      const auto* held = reinterpret_cast<const TDataValue*>(value);
+      row += std::string(name.Text()) + "=" +
+             (held->IsNumber() ? std::to_string(held->NumberValue()) : std::string(held->TextValue().Text())) + " ";
+    });
+    rows.push_back(row);
+  });
+  EXPECT_EQ(keys, (std::vector<std::string>{"0000000000000001~~\\``2", "0000000000000002~~\\``1"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"name=first ", "Category=Games MovieName=Maze position=4 "}));
+}
+
 }  // namespace
 }  // namespace vk

@@ -249,6 +249,29 @@ TEST_F(DatabaseTitleRows, OnlyThePictureMemberSurvivesAReload) {
   EXPECT_TRUE(none.Lookup("piconmember", nullptr));
 }
 
+// Rescans save and restore every title's picture member: one without it
+// still has no entry after many, and answers 0 all the same; one with it
+// keeps its value.
+TEST_F(DatabaseTitleRows, ReloadsGiveATitleWithoutAPictureMemberNoEntry) {
+  MakeTitle("Games", "Maze", database_testing::Metadata({"http://site.example/maze.zcr"}, {}, {}));
+  TDiskTitleData plain(TString(At("content\\Games\\Maze\\").c_str()));
+  TDiskTitleData kept(TString(At("content\\Games\\Maze\\").c_str()));
+  plain.Reload();
+  kept.Reload();
+  kept.SetValue(nullptr, TString("piconmember"), TDataValue::Number(17));
+  for (int i = 0; i < 3; ++i) {
+    for (TDiskTitleData* row : {&plain, &kept}) {
+      TDataValueMap transient;
+      row->SaveTransient(&transient);
+      row->Reload();
+      row->RestoreTransient(transient);
+    }
+  }
+  EXPECT_FALSE(plain.GetTitleCore()->Data().Lookup("piconmember", nullptr));
+  EXPECT_EQ(plain.GetTitleCore()->Data().GetValue("piconmember"), TDataValue::Number(0));
+  EXPECT_EQ(kept.GetTitleCore()->Data().GetValue("piconmember"), TDataValue::Number(17));
+}
+
 TEST_F(DatabaseTitleRows, MetadataDoesNotOverrideTheFieldsOfTheTitlesPlace) {
   MakeTitle("Games", "Maze",
             database_testing::Metadata({"http://site.example/maze.zcr"}, {},
