@@ -7,6 +7,8 @@
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/movie_statements.h"
+#include "vaultkeep/script/session.h"
 
 namespace vk {
 namespace {
@@ -30,6 +32,15 @@ constexpr int64_t kThrottleSpacingSeconds = 5;
 constexpr int64_t kThrottleSleepMs = 5;
 
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
+
+// The first resize of a session is swallowed (the title's own first
+// layout); later ones reach the sprites under the name as the script
+// wrote it.
+void Resize(const CommandCall& c) {
+  TSession* session = CurrentSession();
+  if (!session || !session->TestAndSetFirstUse()) return;
+  SendSpriteMessage(c.args.GetValue("zxcommand").TextValue().Text());
+}
 
 void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
 
@@ -88,7 +99,7 @@ struct CommandEntry {
 const CommandEntry kCommands[] = {
     {"BetterGoToNetPage", nullptr},
     {"IsGuidePending", &IsGuidePending},
-    {"resize", nullptr},
+    {"resize", &Resize},
     {"beginupdate", nullptr},
     {"endupdate", nullptr},
     {"confirmconnection", nullptr},

@@ -105,7 +105,8 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
   };
   const Case cases[] = {
       {"BetterGoToNetPage", kKemNotImplemented},
-      {"resize", kKemNotImplemented},
+      // Built: without a session it sends nothing.
+      {"resize", kKemOk},
       {"BEGINUPDATE", kKemNotImplemented},
       {"endupdate", kKemNotImplemented},
       {"confirmconnection", kKemNotImplemented},
