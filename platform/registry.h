@@ -61,6 +61,21 @@ enum class RegEnumResult { kOk, kNoMoreItems, kMoreData, kError };
 // and copies nothing; past the last subkey gives kNoMoreItems.
 RegEnumResult RegEnumSubkey(RegHandle key, uint32_t index, char* buffer, uint32_t size);
 
+// Visits the subkeys of an open key from the last index to the first, so a
+// caller may delete each visited subkey without disturbing the ones still
+// to come. A name of 32 characters or more, or any error, ends the walk; a
+// key of 0 has nothing to visit. The key must stay open while this lives.
+class SubkeysFromLast {
+ public:
+  explicit SubkeysFromLast(RegHandle key);
+  // The next name; false at the end of the walk.
+  bool Next(std::string* name);
+
+ private:
+  RegHandle key_ = 0;
+  uint32_t remaining_ = 0;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_REGISTRY_H

@@ -8,8 +8,6 @@ namespace mq {
 namespace {
 
 constexpr char kQueuesKeyPath[] = "Software\\Orvalis\\Corvane 8\\queues";
-// Registered names that need this many bytes or more end a walk.
-constexpr uint32_t kNameBuffer = 32;
 
 // Block layout.
 constexpr uint32_t kTotalOffset = 0;
@@ -110,29 +108,15 @@ class QueuesKey {
   platform::RegHandle handle_ = 0;
 };
 
-// Visits the registered names from the last to the first, so a visited
-// one may be deleted without disturbing the ones still to come. A name of
-// 32 characters or more, or any error, ends the walk.
+// The registered names, from the last to the first, so a visited one may
+// be deleted without disturbing the ones still to come.
 class RegisteredNames {
  public:
-  explicit RegisteredNames(const QueuesKey& key) : key_(key) {
-    if (key_.IsNone() || !platform::RegCountSubkeys(key_.handle(), &remaining_)) remaining_ = 0;
-  }
-  bool Next(std::string* name) {
-    if (remaining_ == 0) return false;
-    --remaining_;
-    char buffer[kNameBuffer];
-    if (platform::RegEnumSubkey(key_.handle(), remaining_, buffer, sizeof buffer) != platform::RegEnumResult::kOk) {
-      remaining_ = 0;
-      return false;
-    }
-    *name = buffer;
-    return true;
-  }
+  explicit RegisteredNames(const QueuesKey& key) : walk_(key.IsNone() ? 0 : key.handle()) {}
+  bool Next(std::string* name) { return walk_.Next(name); }
 
  private:
-  const QueuesKey& key_;
-  uint32_t remaining_ = 0;
+  platform::SubkeysFromLast walk_;
 };
 
 void Register(const std::string& name) {

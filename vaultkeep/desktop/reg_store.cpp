@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char kMachineFolderName[] = "zontrixviviruzay";
 // Subkey names that need this many bytes or more end an enumeration.
-constexpr uint32_t kSubkeyNameBuffer = 32;
 
 platform::RegHandle Duplicate(platform::RegHandle handle) {
   platform::RegHandle copy = 0;
@@ -107,19 +106,12 @@ bool GetNumber(const RegKey& key, int32_t* n) {
   return true;
 }
 
-SubkeyEnumerator::SubkeyEnumerator(const RegKey& key) : key_(key) {
-  if (key_.IsNone() || !platform::RegCountSubkeys(key_.handle(), &remaining_)) remaining_ = 0;
-}
+SubkeyEnumerator::SubkeyEnumerator(const RegKey& key) : key_(key), walk_(key_.IsNone() ? 0 : key_.handle()) {}
 
 bool SubkeyEnumerator::Next(TString* name) {
-  if (remaining_ == 0) return false;
-  --remaining_;
-  char buffer[kSubkeyNameBuffer];
-  if (platform::RegEnumSubkey(key_.handle(), remaining_, buffer, sizeof buffer) != platform::RegEnumResult::kOk) {
-    remaining_ = 0;
-    return false;
-  }
-  *name = buffer;
+  std::string next;
+  if (!walk_.Next(&next)) return false;
+  *name = next.c_str();
   return true;
 }
 

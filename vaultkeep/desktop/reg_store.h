@@ -62,7 +62,7 @@ class SubkeyEnumerator {
 
  private:
   RegKey key_;
-  uint32_t remaining_ = 0;
+  platform::SubkeysFromLast walk_;
 };
 
 // The machine folder: the default value of the site key's subkey
