@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "platform/files.h"
-#include "sandbox/little_endian.h"
+#include "frame/byte_order.h"
 
 namespace imbrix {
 
@@ -40,10 +40,6 @@ namespace {
 constexpr size_t kBmpHeaderSize = 54;    // "BM" and the 52 bytes after it
 constexpr size_t kPictHeaderSize = 522;  // 512 bytes of nothing, size and frame
 constexpr size_t kGifHeaderSize = 11;    // signature, screen size and flags
-
-uint32_t GetU16(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-}
 
 int32_t GetS16BigEndian(const uint8_t* at) {
   return static_cast<int16_t>(static_cast<uint16_t>(at[0] << 8 | at[1]));
@@ -185,9 +181,9 @@ int32_t SniffImage(ImageInput& input, std::string_view name, ImageDimensions* ou
   uint8_t header[kPictHeaderSize];
   if (input.Read(header, 2) != 2) return kErrImageNoHeader;
   if (header[0] == 'B' && header[1] == 'M' && input.Read(header + 2, kBmpHeaderSize - 2) == kBmpHeaderSize - 2) {
-    out->width = static_cast<int32_t>(sandbox::GetU32(header + 18));
-    out->height = static_cast<int32_t>(sandbox::GetU32(header + 22));
-    out->depth = static_cast<int32_t>(GetU16(header + 28));
+    out->width = static_cast<int32_t>(kem::GetU32(header + 18));
+    out->height = static_cast<int32_t>(kem::GetU32(header + 22));
+    out->depth = static_cast<int32_t>(kem::GetU16(header + 28));
     return 0;
   }
 
@@ -208,8 +204,8 @@ int32_t SniffImage(ImageInput& input, std::string_view name, ImageDimensions* ou
 
   if (input.Read(header, kGifHeaderSize) == kGifHeaderSize &&
       (std::memcmp(header, "GIF87a", 6) == 0 || std::memcmp(header, "GIF89a", 6) == 0)) {
-    out->width = static_cast<int32_t>(GetU16(header + 6));
-    out->height = static_cast<int32_t>(GetU16(header + 8));
+    out->width = static_cast<int32_t>(kem::GetU16(header + 6));
+    out->height = static_cast<int32_t>(kem::GetU16(header + 8));
     out->depth = ((header[10] & 0x70) >> 4) + 1;
     return 0;
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/byte_order.h"
 #include "platform/registry.h"
 
 namespace mq {
@@ -18,18 +19,6 @@ constexpr uint32_t kMessageSizeOffset = 16;
 constexpr uint32_t kHeaderSize = 20;
 constexpr uint32_t kSlotHeaderSize = 8;  // code, length
 constexpr uint32_t kSizeProbe = 8;       // what a poster maps first
-
-uint32_t Get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put32(unsigned char* p, uint32_t value) {
-  p[0] = static_cast<unsigned char>(value);
-  p[1] = static_cast<unsigned char>(value >> 8);
-  p[2] = static_cast<unsigned char>(value >> 16);
-  p[3] = static_cast<unsigned char>(value >> 24);
-}
 
 // (S + 8) x N + 20, or 0 when it does not fit 32 bits.
 uint32_t BlockSize(uint32_t messageSize, uint32_t capacity) {
@@ -51,8 +40,8 @@ struct Header {
 // The view must hold the whole header (the owner's always does; a
 // poster's is checked first).
 Header ReadHeader(const unsigned char* view) {
-  return Header{Get32(view + kTotalOffset), Get32(view + kCountOffset), Get32(view + kCapacityOffset),
-                Get32(view + kMessageSizeOffset)};
+  return Header{kem::GetU32(view + kTotalOffset), kem::GetU32(view + kCountOffset), kem::GetU32(view + kCapacityOffset),
+                kem::GetU32(view + kMessageSizeOffset)};
 }
 
 // Whether the header describes a block of exactly `mapped` bytes.
@@ -68,14 +57,14 @@ unsigned char* Slot(unsigned char* view, uint32_t index, uint32_t messageSize) {
 // Construction's writes: the total and the zero word, then (under the
 // lock) everything from the count on cleared and the shape set.
 void WriteSizeWords(TServerMap* server) {
-  Put32(server->view + kTotalOffset, server->viewSize);
-  Put32(server->view + kZeroOffset, 0);
+  kem::PutU32(server->view + kTotalOffset, server->viewSize);
+  kem::PutU32(server->view + kZeroOffset, 0);
 }
 
 void EmptyBlock(TServerMap* server) {
   std::memset(server->view + kCountOffset, 0, server->viewSize - kCountOffset);
-  Put32(server->view + kCapacityOffset, server->capacity);
-  Put32(server->view + kMessageSizeOffset, server->messageSize);
+  kem::PutU32(server->view + kCapacityOffset, server->capacity);
+  kem::PutU32(server->view + kMessageSizeOffset, server->messageSize);
 }
 
 // The owner checks the header against the shape it made; a damaged block
@@ -168,7 +157,7 @@ bool TClientMap::Open(const char* name) {
   if (!platform::OpenSharedMemory(MappingName(name).c_str(), &mapping)) return false;
   auto* probe = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, kSizeProbe));
   if (probe == nullptr) return false;
-  const uint32_t total = Get32(probe + kTotalOffset);
+  const uint32_t total = kem::GetU32(probe + kTotalOffset);
   platform::UnmapSharedMemory(probe);
   view = static_cast<unsigned char*>(platform::MapSharedMemory(mapping, total));
   if (view == nullptr) return false;
@@ -218,18 +207,18 @@ bool BlockReceive(TServerMap* server, uint32_t* code, void* data, uint32_t* leng
   if (!CheckServerHeader(server, header) || header.count == 0) return false;
   const uint32_t size = server->messageSize;
   unsigned char* first = Slot(server->view, 0, size);
-  const uint32_t slotLength = Get32(first + 4);
+  const uint32_t slotLength = kem::GetU32(first + 4);
   if (slotLength > size) {
     WriteSizeWords(server);
     EmptyBlock(server);
     return false;
   }
-  *code = Get32(first);
+  *code = kem::GetU32(first);
   *length = slotLength;
   std::memcpy(data, first + kSlotHeaderSize, slotLength);
   const uint32_t remaining = header.count - 1;
   std::memmove(first, Slot(server->view, 1, size), static_cast<size_t>(remaining) * (size + kSlotHeaderSize));
-  Put32(server->view + kCountOffset, remaining);
+  kem::PutU32(server->view + kCountOffset, remaining);
   return true;
 }
 
@@ -241,10 +230,10 @@ bool BlockPost(TMQData* client, uint32_t code, const void* data, uint32_t length
     return false;
   }
   unsigned char* slot = Slot(client->view, header.count, header.messageSize);
-  Put32(slot, code);
-  Put32(slot + 4, length);
+  kem::PutU32(slot, code);
+  kem::PutU32(slot + 4, length);
   if (length > 0) std::memcpy(slot + kSlotHeaderSize, data, length);
-  Put32(client->view + kCountOffset, header.count + 1);
+  kem::PutU32(client->view + kCountOffset, header.count + 1);
   return true;
 }
 

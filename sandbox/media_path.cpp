@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "sandbox/errors.h"
-#include "sandbox/little_endian.h"
+#include "frame/byte_order.h"
 
 namespace sandbox {
 
@@ -66,8 +66,8 @@ void StoreMediaPath(const MediaPath& record, uint8_t out[kMediaPathSize]) {
   out[1] = record.writeGrant;
   out[2] = record.valid;
   out[3] = record.placeFlags;
-  PutU32(out + 4, record.folderLength);
-  PutU32(out + 8, record.nameOffset);
+  kem::PutU32(out + 4, record.folderLength);
+  kem::PutU32(out + 8, record.nameOffset);
   std::memcpy(out + 12, record.path, kMaxPath);
 }
 
@@ -76,8 +76,8 @@ void LoadMediaPath(const uint8_t in[kMediaPathSize], MediaPath* record) {
   record->writeGrant = in[1];
   record->valid = in[2];
   record->placeFlags = in[3];
-  record->folderLength = GetU32(in + 4);
-  record->nameOffset = GetU32(in + 8);
+  record->folderLength = kem::GetU32(in + 4);
+  record->nameOffset = kem::GetU32(in + 8);
   std::memcpy(record->path, in + 12, kMaxPath);
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "sandbox/errors.h"
-#include "sandbox/little_endian.h"
+#include "frame/byte_order.h"
 #include "sandbox/path_scrambler.h"
 #include "sandbox/random.h"
 #include "sandbox/siphash.h"
@@ -90,16 +90,16 @@ int32_t ObscurePath(std::string_view folder, std::string_view relative, std::str
   uint8_t block[kBlockSize];
   RandomBytes(block + kInnerAreaAt, kInnerIndexAt - kInnerAreaAt);
   const uint32_t innerIndex = NextRandom();
-  PutU32(block + kInnerIndexAt, innerIndex);
-  PutU32(block + kInnerAreaAt + (innerIndex & 31), keys.runFrame);
+  kem::PutU32(block + kInnerIndexAt, innerIndex);
+  kem::PutU32(block + kInnerAreaAt + (innerIndex & 31), keys.runFrame);
   StoreMediaPath(record, block + kRecordAt);
   ScrambleBytes(keys.machineKey, keys.runFrame, block + kRecordAt, kBlockSize - kRecordAt);
 
   const uint32_t outerFrame = RandomFrame();
   RandomBytes(block, kOuterIndexAt);
   const uint32_t outerIndex = NextRandom();
-  PutU32(block + kOuterIndexAt, outerIndex);
-  PutU32(block + (outerIndex & 15), outerFrame);
+  kem::PutU32(block + kOuterIndexAt, outerIndex);
+  kem::PutU32(block + (outerIndex & 15), outerFrame);
   ScrambleBytes(keys.machineKey, outerFrame, block + kInnerAreaAt, kBlockSize - kInnerAreaAt);
 
   std::string text(kObscuredLength, '\0');
@@ -145,9 +145,9 @@ int32_t DecodePathText(std::string_view text, const PathKeys& keys, DecodedPath*
   }
   if (!obscured) return ReadPlainArgument(text, &out->record);
 
-  const uint32_t outerFrame = GetU32(block + (GetU32(block + kOuterIndexAt) & 15));
+  const uint32_t outerFrame = kem::GetU32(block + (kem::GetU32(block + kOuterIndexAt) & 15));
   ScrambleBytes(keys.machineKey, outerFrame, block + kInnerAreaAt, kBlockSize - kInnerAreaAt);
-  const uint32_t innerFrame = GetU32(block + kInnerAreaAt + (GetU32(block + kInnerIndexAt) & 31));
+  const uint32_t innerFrame = kem::GetU32(block + kInnerAreaAt + (kem::GetU32(block + kInnerIndexAt) & 31));
   ScrambleBytes(keys.machineKey, innerFrame, block + kRecordAt, kBlockSize - kRecordAt);
   LoadMediaPath(block + kRecordAt, &out->record);
   if (!IsWellFormed(out->record)) return kErrUndecodable;

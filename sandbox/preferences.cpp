@@ -6,7 +6,7 @@
 #include "platform/durable_file.h"
 #include "platform/files.h"
 #include "sandbox/errors.h"
-#include "sandbox/little_endian.h"
+#include "frame/byte_order.h"
 #include "sandbox/media_path.h"
 #include "sandbox/path_scrambler.h"
 #include "sandbox/random.h"
@@ -102,14 +102,14 @@ int32_t ReadOpenFile(FILE* file, const SandboxSettings& settings, Preferences* r
 
 void StorePreferences(const Preferences& record, uint8_t out[kPreferenceSize]) {
   std::memcpy(out, record.machineKey, sizeof record.machineKey);
-  PutU64(out + 8, BitsOf(record.allowance));
-  PutU64(out + 16, BitsOf(record.reserve));
+  kem::PutU64(out + 8, BitsOf(record.allowance));
+  kem::PutU64(out + 16, BitsOf(record.reserve));
 }
 
 void LoadPreferences(const uint8_t in[kPreferenceSize], Preferences* record) {
   std::memcpy(record->machineKey, in, sizeof record->machineKey);
-  record->allowance = DoubleOf(GetU64(in + 8));
-  record->reserve = DoubleOf(GetU64(in + 16));
+  record->allowance = DoubleOf(kem::GetU64(in + 8));
+  record->reserve = DoubleOf(kem::GetU64(in + 16));
 }
 
 int32_t PreferenceFilePath(std::string* path, uint32_t* osError) {

@@ -1,10 +1,13 @@
-// Little-endian 32- and 64-bit numbers inside byte formats.
-#ifndef SANDBOX_LITTLE_ENDIAN_H
-#define SANDBOX_LITTLE_ENDIAN_H
+// Little-endian numbers inside byte formats (files, shared blocks), the
+// same on both builds whatever the machine's own order.
+#ifndef FRAME_BYTE_ORDER_H
+#define FRAME_BYTE_ORDER_H
 
 #include <cstdint>
 
-namespace sandbox {
+namespace kem {
+
+inline uint32_t GetU16(const uint8_t* at) { return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8; }
 
 inline void PutU32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -25,6 +28,6 @@ inline uint64_t GetU64(const uint8_t* at) {
   return value;
 }
 
-}  // namespace sandbox
+}  // namespace kem
 
-#endif  // SANDBOX_LITTLE_ENDIAN_H
+#endif  // FRAME_BYTE_ORDER_H
