@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/network.h"
 #include "host/world.h"
 #include "platform/files.h"
 
@@ -33,6 +34,12 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 GlueMovie::GlueMovie(World& world, int32_t number) : Service(IID_IKemUnknown), world_(world), number_(number) {}
+
+KemResult KEM_CALL GlueMovie::GetNetworkObject(IKemNetwork** out) {
+  if (!out) return kHostFailure;
+  *out = static_cast<IKemNetwork*>(world_.network->NetworkFor(number_).Give());
+  return kKemOk;
+}
 
 KemResult KEM_CALL GlueMovie::GetStreamStatusMode(int32_t* mode) {
   if (!mode) return kHostFailure;
@@ -87,9 +94,15 @@ KemResult KEM_CALL GlueService::TryRequestPath(void* request, const char* candid
   return kKemOk;
 }
 
-KemResult KEM_CALL GlueService::QueryMovieState(void*, int32_t, uint8_t* answer) {
+// The byte a script set for the movie whose stage sub-object it is; the
+// call is recorded with the argument.
+KemResult KEM_CALL GlueService::QueryMovieState(void* movie, int32_t argument, uint8_t* answer) {
   if (!answer) return kHostFailure;
   *answer = 0;
+  const MovieStage* stage = world_.network->StageAt(movie);
+  if (!stage) return kHostFailure;
+  *answer = stage->answer;
+  world_.Record(MakeEvent("moviestate", {Value::Integer(stage->movie()), Value::Integer(argument)}));
   return kKemOk;
 }
 
