@@ -66,6 +66,25 @@ void SetCache(Host& host, const std::string& name, const Args& args, bool) {
   }
 }
 
+// site start "folder", site stop, site answer "text", site delay MS,
+// site status N
+void Site(Host& host, const std::string& name, const Args& args, bool) {
+  const std::string word = WordArg(args, 0);
+  if (word == "start" && args.size() == 2) {
+    host.site.Start(host.modules.folders(), StringArg(args, 1, name));
+  } else if (word == "stop" && args.size() == 1) {
+    host.site.Stop();
+  } else if (word == "answer" && args.size() == 2) {
+    host.site.SetAnswer(StringArg(args, 1, name));
+  } else if (word == "delay" && args.size() == 2) {
+    host.site.SetDelay(IntegerArg(args, 1, name));
+  } else if (word == "status" && args.size() == 2) {
+    host.site.SetStatus(IntegerArg(args, 1, name));
+  } else {
+    throw ScriptError("site: start \"folder\", stop, answer \"text\", delay MS or status N");
+  }
+}
+
 // movie N "path"
 void MakeMovie(Host& host, const std::string& name, const Args& args, bool) {
   World& world = host.world;
@@ -392,6 +411,7 @@ const StatementForm kStatements[] = {
 
     // The download cache and the movies' stages.
     {"cache", nullptr, 2, 3, false, "file notcached state", SetCache},
+    {"site", nullptr, 1, 2, false, "start stop answer delay status", Site},
     {"moviestate", nullptr, 2, 2, false, nullptr,
      [](Host& host, const std::string& name, const Args& args, bool) {
        const int32_t answer = IntegerArg(args, 1, name);
