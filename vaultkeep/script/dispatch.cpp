@@ -13,6 +13,7 @@
 #include "vaultkeep/script/menu_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/save_methods.h"
 #include "vaultkeep/script/session_methods.h"
 #include "vaultkeep/script/startup.h"
 #include "vaultkeep/script/url_methods.h"
@@ -69,10 +70,10 @@ constexpr MethodEntry kMethods[] = {
     {kMethodGoSendURL, &NotBuilt},
     {kMethodGoSearchURL, &NotBuilt},
     {kMethodGoHomeURL, &NotBuilt},
-    {kMethodGetSaveMovieInfo, &NotBuilt},
-    {kMethodGetDownloadList, &NotBuilt},
-    {kMethodCompleteSaveMachine, &NotBuilt},
-    {kMethodCompleteSaveFail, &NotBuilt},
+    {kMethodGetSaveMovieInfo, &Run<GetSaveMovieInfo>},
+    {kMethodGetDownloadList, &Run<GetDownloadList>},
+    {kMethodCompleteSaveMachine, &Run<CompleteSaveMachine>},
+    {kMethodCompleteSaveFail, &Run<CompleteSaveFail>},
     {kMethodGiveUpSomeCpuTime, &Run<GiveUpSomeCpuTime>},
     {kMethodGetUiLanguage, &Run<GetUiLanguage>},
 };

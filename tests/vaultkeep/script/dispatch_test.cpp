@@ -82,10 +82,10 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodGoSendURL, kKemNotImplemented},
       {kMethodGoSearchURL, kKemNotImplemented},
       {kMethodGoHomeURL, kKemNotImplemented},
-      {kMethodGetSaveMovieInfo, kKemNotImplemented},
-      {kMethodGetDownloadList, kKemNotImplemented},
-      {kMethodCompleteSaveMachine, kKemNotImplemented},
-      {kMethodCompleteSaveFail, kKemNotImplemented},
+      // The save application's methods are built; the two that answer
+      // a list are covered by the saving scripts.
+      {kMethodCompleteSaveMachine, kKemOk},
+      {kMethodCompleteSaveFail, kKemOk},
       // Past the table: ignored.
       {kMethodCount, kKemOk},
       {-1, kKemOk},
