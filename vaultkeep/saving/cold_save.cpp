@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vaultkeep/database/parameter_text.h"
+#include "vaultkeep/saving/save_source.h"
 
 namespace vk {
 namespace {
@@ -33,6 +34,40 @@ const char* BlockName(const TString& name) {
 void AppendText(std::string* block, const char* text) {
   block->append(text);
   block->push_back('\0');
+}
+
+const TColdSaveContext* ContextOf(void* context) { return static_cast<const TColdSaveContext*>(context); }
+
+int32_t KEM_CALL ColdGetSendUrl(void* context, char* buffer, uint32_t size) {
+  return ContextOf(context)->GetSendUrl(buffer, size);
+}
+int32_t KEM_CALL ColdGetParameterBlock(void* context, void* buffer, uint32_t size) {
+  return ContextOf(context)->GetParameterBlock(buffer, size);
+}
+int32_t KEM_CALL ColdQueryMovie(void*, int32_t) { return 1; }
+int32_t KEM_CALL ColdCopyCachedFile(void*, const char*, const char*) { return 0; }
+int32_t KEM_CALL ColdGetFileCount(void* context) { return ContextOf(context)->GetFileCount(); }
+int32_t KEM_CALL ColdGetFileUrl(void* context, int32_t index, char* buffer, uint32_t size) {
+  return ContextOf(context)->GetFileUrl(index, buffer, size);
+}
+
+const SaveSourceFuncs kColdSaveSource = {
+    static_cast<uint32_t>(sizeof(SaveSourceFuncs)),
+    kSaveSourceVersion,
+    0,
+    &ColdGetSendUrl,
+    &ColdGetParameterBlock,
+    &ColdQueryMovie,
+    &ColdCopyCachedFile,
+    &SaveSourceNothing,
+    &SaveSourceNothingOfThree,
+    &SaveSourceNothing,
+    &ColdGetFileCount,
+    &ColdGetFileUrl,
+};
+
+void CopyText(const TString& text, char* buffer, uint32_t size) {
+  CopySaveText(text.Text(), static_cast<size_t>(text.Length()), buffer, size);
 }
 
 }  // namespace
@@ -83,32 +118,29 @@ TColdSaveContext::TColdSaveContext(const TString& text) {
   block_.push_back('\0');
 }
 
-int32_t TColdSaveContext::GetSendUrl(char* buffer, int32_t size) const {
-  CopyTextToBuffer(sendUrl_, buffer, size);
+int32_t TColdSaveContext::GetSendUrl(char* buffer, uint32_t size) const {
+  CopyText(sendUrl_, buffer, size);
   return 1;
 }
 
-int32_t TColdSaveContext::GetParameterBlock(char* buffer, int32_t size) const {
-  if (size > 0 && buffer) {
-    const size_t count = static_cast<uint32_t>(size) < BlockLength() ? static_cast<size_t>(size) : block_.size();
-    std::memcpy(buffer, block_.data(), count);
-  }
+int32_t TColdSaveContext::GetParameterBlock(void* buffer, uint32_t size) const {
+  if (buffer) std::memcpy(buffer, block_.data(), size < BlockLength() ? size : BlockLength());
   return 1;
 }
 
-int32_t TColdSaveContext::GetFileUrl(int32_t index, char* buffer, int32_t size) const {
+int32_t TColdSaveContext::GetFileUrl(int32_t index, char* buffer, uint32_t size) const {
   if (index != 0) return 0;
-  CopyTextToBuffer(movieUrl_, buffer, size);
+  CopyText(movieUrl_, buffer, size);
   return 1;
 }
 
-void CopyTextToBuffer(const TString& text, char* buffer, int32_t size) {
-  if (!buffer || size < 1) return;
-  int32_t count = text.Length();
-  if (count > size - 2) count = size - 2 < 0 ? 0 : size - 2;
-  std::memcpy(buffer, text.Text(), static_cast<size_t>(count));
-  buffer[count] = '\0';
-  buffer[size - 1] = '\0';
+const SaveSourceFuncs* ColdSaveSource() { return &kColdSaveSource; }
+
+bool TDoColdSave::Do(const ZxSaveModuleFuncs* module) {
+  TColdSaveContext context(text_);
+  if (!context.IsValid()) return false;
+  if (module->save) module->save(ColdSaveSource(), &context);
+  return true;
 }
 
 }  // namespace vk

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/kem_save_source.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/saving/save_module.h"
 
 namespace vk {
 
@@ -47,10 +49,10 @@ class TColdSaveContext {
   // GetSendUrl: the send URL, 1. GetParameterBlock: min(size, length)
   // bytes of the block, 1. GetFileCount: 1. GetFileUrl: for index 0 the
   // movie URL, 1; otherwise 0.
-  int32_t GetSendUrl(char* buffer, int32_t size) const;
-  int32_t GetParameterBlock(char* buffer, int32_t size) const;
+  int32_t GetSendUrl(char* buffer, uint32_t size) const;
+  int32_t GetParameterBlock(void* buffer, uint32_t size) const;
   int32_t GetFileCount() const { return 1; }
-  int32_t GetFileUrl(int32_t index, char* buffer, int32_t size) const;
+  int32_t GetFileUrl(int32_t index, char* buffer, uint32_t size) const;
 
  private:
   TString movieUrl_;
@@ -59,10 +61,22 @@ class TColdSaveContext {
   bool valid_ = false;
 };
 
-// Copies `text` into a caller's buffer of `size` bytes: at most size - 2
-// characters, then zero at the end of the copy and at position size - 1.
-// Nothing for a size below 1.
-void CopyTextToBuffer(const TString& text, char* buffer, int32_t size);
+// The table of the cold-save context: entries 1, 2, 8 and 9 answer as the
+// context's operations above, 3 QueryMovie gives 1, 4 CopyCachedFile and
+// 5-7 give 0.
+const SaveSourceFuncs* ColdSaveSource();
+
+// A cold save: Do builds the context from the page's parameter text and,
+// when it is valid, calls the save module's save entry with it.
+class TDoColdSave : public TDoSave {
+ public:
+  explicit TDoColdSave(const TString& text) : text_(text) {}
+  // False, without calling the module, when the context is not valid.
+  bool Do(const ZxSaveModuleFuncs* module) override;
+
+ private:
+  TString text_;
+};
 
 }  // namespace vk
 

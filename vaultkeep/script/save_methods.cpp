@@ -7,10 +7,14 @@
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/saving/cold_save.h"
+#include "vaultkeep/saving/machine_save.h"
 #include "vaultkeep/saving/save_application.h"
+#include "vaultkeep/saving/save_module.h"
 #include "vaultkeep/script/machine_environment.h"
 #include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/session.h"
 
 namespace vk {
 namespace {
@@ -67,6 +71,26 @@ class PropListBuilder {
 };
 
 }  // namespace
+
+void ColdSave(KemCallRecord* call, VaultkeepInstance*) {
+  TTypeUtils types(Module().interfaces);
+  const TString text = types.ArgText(*call, 1);
+  LogCall("ColdSave");
+  LogStringArgument(text.Text());
+  TDoColdSave action(text);
+  RunSaveModule(action);
+}
+
+void SaveSession(KemCallRecord* call, VaultkeepInstance*) {
+  TTypeUtils types(Module().interfaces);
+  const int32_t id = types.ArgInteger(*call, 1);
+  LogCall("SaveSession");
+  LogIntegerArgument(id);
+  TSession* session = FindSession(id);
+  if (!session) return;
+  TDoMachineSave action(session);
+  RunSaveModule(action);
+}
 
 void GetSaveMovieInfo(KemCallRecord* call, VaultkeepInstance*) {
   LogCall("GetSaveMovieInfo");

@@ -69,14 +69,14 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodGlobalHandler, kKemOk},
       {kMethodParentHandler, kKemOk},
       {kMethodChildHandler, kKemOk},
-      {kMethodColdSave, kKemNotImplemented},
+      {kMethodColdSave, kKemOk},
       // The play menu and the session methods are built: without a
       // database, a session or arguments they give nothing.
       {kMethodGetInfoMenuDB, kKemOk},
       {kMethodBeginSession, kKemOk},
       {kMethodSetTempoScaleFactor, kKemOk},
       {kMethodTransport, kKemOk},
-      {kMethodSaveSession, kKemNotImplemented},
+      {kMethodSaveSession, kKemOk},
       {kMethodEndSession, kKemOk},
       {kMethodGoPageURL, kKemNotImplemented},
       {kMethodGoSendURL, kKemNotImplemented},
