@@ -28,7 +28,8 @@
 namespace {
 
 constexpr uint32_t kTextSize = 4096;
-constexpr uint32_t kBlockSize = 64 * 1024;
+// Room for the parameter block: a block is cut to what fits.
+constexpr uint32_t kBlockSize = 1024 * 1024;
 constexpr int kMaxStagedFolders = 9999;
 
 std::string RegistryText(const std::string& path, const char* fallback) {
