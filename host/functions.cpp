@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "host/host.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -296,6 +297,23 @@ const FunctionForm kFunctions[] = {
        const int32_t count = p.addFetchedUrl(StringArg(args, 0, name).c_str());
        host.modules.RaisePendingError();
        return Value::Integer(count);
+     }},
+
+    // The download cache.
+    {"cache", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const CachedUrl* record = host.world.network->Find(StringArg(args, 0, name));
+       const CachedUrl none;
+       if (!record) record = &none;
+       Value info = Value::NewPropList();
+       auto add = [&info](const char* property, Value value) {
+         info.props().emplace_back(Value::SymbolNamed(property), std::move(value));
+       };
+       add("state", Value::Integer(record->state));
+       add("path", record->localPath.empty() ? Value() : Value::String(record->localPath));
+       add("opened", record->opened ? Value::Integer(record->openMode) : Value());
+       add("stopped", record->stopped ? Value::Integer(record->stopReason) : Value());
+       return info;
      }},
 
     // The desktop.
