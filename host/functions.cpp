@@ -121,9 +121,7 @@ Value Provider(Host& host, const std::string& name, Args& args) {
       }
     }
   } else if (which == "addfetchedurl" && p.addFetchedUrl) {
-    // The address the host fetched: the second argument, when given.
-    const std::string address = args.size() > 1 ? StringArg(args, 1, name) : "http://zontrix.example/x.zcr";
-    result = Value::Integer(p.addFetchedUrl(address.c_str()));
+    result = Value::Integer(p.addFetchedUrl("http://zontrix.example/x.zcr"));
   } else if (which == "localpathtourl" && p.localPathToUrl) {
     result = Value::Integer(p.localPathToUrl(buffer, sizeof buffer));
   }
@@ -255,7 +253,7 @@ const FunctionForm kFunctions[] = {
      }},
 
     // The title machine and the glue companion.
-    {"provider", 1, 2, nullptr, false, Provider},
+    {"provider", 1, 1, nullptr, false, Provider},
     {"urlhook", 2, 2, nullptr, false,
      [](Host& host, const std::string& name, Args& args) {
        const int32_t answer = host.glue.AskHook(StringArg(args, 0, name), StringArg(args, 1, name));
