@@ -26,6 +26,13 @@ KemResult CopyOut(const std::string& text, char* buffer, uint32_t size) {
   return kKemOk;
 }
 
+// Whether the text begins with "http:", "https:" or "ftp:" in any case.
+bool IsWebAddress(const std::string& path) {
+  std::string head = path.substr(0, 6);
+  for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return head.compare(0, 5, "http:") == 0 || head.compare(0, 6, "https:") == 0 || head.compare(0, 4, "ftp:") == 0;
+}
+
 bool IsFile(const std::string& path) {
   uint32_t attributes = 0;
   return platform::GetAttributes(path.c_str(), &attributes) && (attributes & platform::kAttrFolder) == 0;
@@ -84,12 +91,14 @@ KemResult KEM_CALL GlueService::SetRequestPath(void* request, const char* path) 
   return kKemOk;
 }
 
-// The host's own rule: a path resolves when it names an existing file.
+// The host's own rules: a path resolves when it names an existing file; a
+// web address (http:, https:, ftp:) resolves as itself, since the player
+// fetches it from the web.
 KemResult KEM_CALL GlueService::TryRequestPath(void* request, const char* candidate, uint8_t* resolved) {
   if (!request || !resolved) return kHostFailure;
   auto* r = static_cast<GlueRequest*>(request);
   const std::string path = candidate ? candidate : r->path;
-  *resolved = IsFile(path) ? 1 : 0;
+  *resolved = IsFile(path) || IsWebAddress(path) ? 1 : 0;
   if (*resolved) r->path = path;
   return kKemOk;
 }
