@@ -15,6 +15,7 @@
 #include <commdlg.h>
 
 #include "platform/files.h"
+#include "platform/stage_window.h"
 
 namespace platform {
 namespace {
@@ -236,18 +237,6 @@ BOOL CALLBACK FindFileDialog(HWND window, LPARAM context) {
   return TRUE;
 }
 
-void Pump(uint32_t ms) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    ::Sleep(5);
-  } while (::GetTickCount() - start < ms);
-}
-
 class OpenFileView final : public IKemOpenFileDialog {
  public:
   explicit OpenFileView(HWND dialog)
@@ -264,7 +253,7 @@ class OpenFileView final : public IKemOpenFileDialog {
     if (slash != std::string::npos) {
       SetName(full.substr(0, slash + 1));
       ::SendMessageA(::GetDlgItem(dialog_, IDOK), BM_CLICK, 0, 0);
-      Pump(300);
+      PumpWindowMessages(300);
     }
     const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
     if (HWND list = Descendant(dialog_, "SysListView32", 0)) {
@@ -279,7 +268,7 @@ class OpenFileView final : public IKemOpenFileDialog {
         ::SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
       }
     }
-    Pump(200);
+    PumpWindowMessages(200);
     return kKemOk;
   }
   // The whole path in the name box and Open. A path that names no file is
@@ -291,7 +280,7 @@ class OpenFileView final : public IKemOpenFileDialog {
     if (!GetAttributes(path, &attributes) || (attributes & kAttrFolder)) return kKemOk;
     SetName(path);
     ::SendMessageA(::GetDlgItem(dialog_, IDOK), BM_CLICK, 0, 0);
-    Pump(200);
+    PumpWindowMessages(200);
     *accepted = Over() ? 1 : 0;
     return kKemOk;
   }
