@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "host/host.h"
-#include "host/network.h"
 #include "host/menu_view.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
