@@ -73,10 +73,18 @@ uint32_t Cp1252ToUnicode(unsigned char c) {
   return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c;
 }
 
+void AppendUtf8Name(const std::string& text, std::string* out) {
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  // ASCII is the same in both: copied at once up to the first other byte.
+  out->append(text, 0, ascii);
+  for (size_t i = ascii; i < text.size(); ++i) AppendUtf8(Cp1252ToUnicode(static_cast<unsigned char>(text[i])), out);
+}
+
 std::string Cp1252ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (const char c : text) AppendUtf8(Cp1252ToUnicode(static_cast<unsigned char>(c)), &out);
+  AppendUtf8Name(text, &out);
   return out;
 }
 
