@@ -2,6 +2,8 @@
 // mapping Windows applies to names in that code page.
 #include "platform/posix/posix_internal.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace posix {
 namespace {
@@ -89,6 +91,11 @@ std::string Cp1252ToUtf8(const std::string& text) {
 }
 
 bool Utf8ToCp1252(const std::string& utf8, std::string* out) {
+  // ASCII is the same in both.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    *out = utf8;
+    return true;
+  }
   std::string result;
   result.reserve(utf8.size());
   size_t i = 0;
