@@ -12,6 +12,7 @@
 #define VAULTKEEP_DATABASE_TITLE_METADATA_H
 
 #include <cstdint>
+#include <vector>
 
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
@@ -66,6 +67,11 @@ class TTitleMetadataReader : public TNuggetParser {
 
  private:
   void StoreItem();
+  // Stores `value` under the lower-case `name` in `values`, into the
+  // entry's own value object when the key is there already.
+  void StoreValue(TDataValueMap* values, const char* name, const TDataValue& value);
+  // Removes the entries of `values` that the load did not store.
+  void DropUnstored(TDataValueMap* values);
   bool ReadFile(const TString& path);
 
   TDataValueMap* data_;
@@ -74,6 +80,9 @@ class TTitleMetadataReader : public TNuggetParser {
   Section section_;
   TString pending_;  // the text of the element being read
   int32_t depth_;
+  // The value objects the current LoadMetadata stored, so that the entries
+  // a file no longer holds go while the others keep their memory.
+  std::vector<uintptr_t> stored_;
 };
 
 // Writes a title's metadata sections into `writer`, which the caller has
