@@ -61,11 +61,13 @@ bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
   // file still holds keeps its place, key and value object: only its value
   // is assigned. Entries the file no longer holds go afterwards.
   urls_->Clear();
-  stored_.clear();
+  std::vector<uintptr_t> stored;
+  stored.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
+  stored_ = &stored;
   const bool read = ReadFile(titleFolder + TString(TTitle2::kMetadataName));
   DropUnstored(data_);
   DropUnstored(parameters_);
-  stored_.clear();
+  stored_ = nullptr;
   return read;
 }
 
@@ -73,21 +75,21 @@ void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, c
   if (const uintptr_t word = values->Find(name)) {
     // The map owns the object it made for the key; it is not const.
     *reinterpret_cast<TDataValue*>(word) = value;
-    stored_.push_back(word);
+    if (stored_) stored_->push_back(word);
     return;
   }
-  if (values->SetValue(TString(name), value)) stored_.push_back(values->Find(name));
+  if (values->SetValue(TString(name), value) && stored_) stored_->push_back(values->Find(name));
 }
 
 void TTitleMetadataReader::DropUnstored(TDataValueMap* values) {
   int32_t kept = 0;
   values->ForEachEntry([&](const TString&, uintptr_t word) {
-    if (std::find(stored_.begin(), stored_.end(), word) != stored_.end()) ++kept;
+    if (std::find(stored_->begin(), stored_->end(), word) != stored_->end()) ++kept;
   });
   if (kept == values->Count()) return;
   std::vector<TString> gone;
   values->ForEachEntry([&](const TString& key, uintptr_t word) {
-    if (std::find(stored_.begin(), stored_.end(), word) == stored_.end()) gone.push_back(key);
+    if (std::find(stored_->begin(), stored_->end(), word) == stored_->end()) gone.push_back(key);
   });
   for (const TString& key : gone) values->Remove(key);
 }

@@ -78,11 +78,12 @@ class TTitleMetadataReader : public TNuggetParser {
   TDataValueMap* parameters_;
   TPtrGroup<TString>* urls_;
   Section section_;
-  TString pending_;  // the text of the element being read
   int32_t depth_;
-  // The value objects the current LoadMetadata stored, so that the entries
-  // a file no longer holds go while the others keep their memory.
-  std::vector<uintptr_t> stored_;
+  TString pending_;  // the text of the element being read
+  // While LoadMetadata runs, the value objects it stored, so that the
+  // entries a file no longer holds go while the others keep their memory
+  // (null otherwise: every title has a reader, none keeps a list).
+  std::vector<uintptr_t>* stored_ = nullptr;
 };
 
 // Writes a title's metadata sections into `writer`, which the caller has
