@@ -14,6 +14,7 @@
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/saving/local_copy_index.h"
 
 namespace vk {
 
@@ -74,7 +75,17 @@ class TSession {
   // new count.
   int32_t AddFetchedUrl(const TString& address);
   const TPtrGroup<TString>& FetchedUrls() const { return fetched_; }
+  // Where an explicit title update keeps the title's URL list: filled at
+  // "beginupdate", kept until the next one.
   TPtrGroup<TString>& UpdateNames() { return updateNames_; }
+  // Whether a title update saved the URL list in this session, and whether
+  // one is begun and not yet ended.
+  bool HasSavedUpdateNames() const { return updateSaved_; }
+  bool IsUpdating() const { return updating_; }
+  void SetUpdating(bool updating) {
+    updating_ = updating;
+    if (updating) updateSaved_ = true;
+  }
 
   // Appends `address` to the pending names unless it was reported already
   // (an address still pending may be appended again).
@@ -101,7 +112,8 @@ class TSession {
   // The address of which `localPath` is the title's local copy: the last
   // of the title's URLs whose copy is that path (compared without regard
   // to case). With `folderMode` the path's folder is compared with each
-  // URL's folder. False without a first URL or a match.
+  // URL's folder. False without a first URL or a match. An index kept in
+  // step with the title's URL list answers, not a walk over the list.
   bool FindUrlOfLocalFile(const TString& localPath, bool folderMode, TString* address) const;
 
  private:
@@ -123,6 +135,9 @@ class TSession {
   TMap reported_;
   mutable TDiskTitle* diskTitle_;
   TPtrGroup<TString> updateNames_;
+  mutable TLocalCopyIndex copyIndex_;
+  bool updateSaved_ = false;
+  bool updating_ = false;
   bool firstUse_ = false;
   uint16_t tempoScale_ = kNormalTempoScale;
 };
