@@ -4,6 +4,7 @@
 #include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
+#include "platform/file_dialog.h"
 #include "platform/host_support.h"
 
 namespace kemhost {
@@ -412,6 +413,14 @@ const StatementForm kStatements[] = {
      [](Host&, const std::string& name, const Args& args, bool) {
        const std::string& path = StringArg(args, 0, name);
        if (!DeleteTree(path)) throw ScriptError("delete: cannot delete \"" + path + "\"");
+     }},
+    {"shortcut", nullptr, 2, 2, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       if (!platform::HasShortcuts()) throw ScriptError("shortcut: there are no shortcut files on this system");
+       const std::string& link = StringArg(args, 0, name);
+       if (!platform::MakeShortcut(link, StringArg(args, 1, name))) {
+         throw ScriptError("shortcut: cannot make \"" + link + "\"");
+       }
      }},
     {"regset", nullptr, 2, 2, false, nullptr,
      [](Host&, const std::string& name, const Args& args, bool) {
