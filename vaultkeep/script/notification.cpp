@@ -16,6 +16,7 @@
 #include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/guide/remote_texts.h"
 #include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/session.h"
 
@@ -81,8 +82,11 @@ void HandleQueuedMessage() {
     case mq::kEject:
       FireCallback("eject");
       break;
+    case mq::kRestartGuide:
+      RestartGuide();
+      break;
     default:
-      // Other codes, the guide's restart among them, are not acted on.
+      // Other codes are not acted on.
       break;
   }
   if (results.Count() > 0) FireCallbackWithList("message", results);
@@ -135,6 +139,7 @@ void PeriodicNotification() {
     module.volumeChanged = false;
   }
   if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
+  GuideTick();
   ReplayAllStreamStatus();
   HandleQueuedMessage();
 }
