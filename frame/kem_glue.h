@@ -6,6 +6,7 @@
 #include "frame/kem_player.h"
 #include "frame/kem_values.h"
 
+struct IKemNetwork;
 struct IKemOpenStreamCallback;
 
 // Answers whether a movie may fetch `address` for `domain`: 1 allows.
@@ -13,7 +14,9 @@ using KemUrlHook = int32_t(KEM_CALL*)(const char* domain, const char* address);
 
 // The glue's object for one movie of the player.
 struct IKemGlueMovie : IKemUnknown {
-  virtual KemResult KEM_CALL Op3() = 0;
+  // 3: the movie's network object (frame/kem_download_cache.h), with a
+  // reference, or *out left null.
+  virtual KemResult KEM_CALL GetNetwork(IKemNetwork** out) = 0;
   virtual KemResult KEM_CALL Op4() = 0;
   virtual KemResult KEM_CALL Op5() = 0;
   virtual KemResult KEM_CALL Op6() = 0;

@@ -11,6 +11,9 @@ struct IKemMovie : IKemUnknown {
   // Calls the movie's handler `name`; `result` may be null. The handler
   // "do" with one text argument runs that text as a statement.
   virtual KemResult KEM_CALL CallHandler(KemSymbol name, int32_t argCount, const KemValue* args, KemValue* result) = 0;
+  // The movie's stage sub-object (what the glue's QueryMovieState asks
+  // about), with a reference, or *out left null.
+  virtual KemResult KEM_CALL GetStage(IKemUnknown** out) = 0;
 };
 
 struct IKemPlayerServices : IKemUnknown {

@@ -34,6 +34,12 @@ bool IsFile(const std::string& path) {
 
 GlueMovie::GlueMovie(World& world, int32_t number) : Service(IID_IKemUnknown), world_(world), number_(number) {}
 
+// kemhost's movies have no network object yet.
+KemResult KEM_CALL GlueMovie::GetNetwork(IKemNetwork** out) {
+  if (out) *out = nullptr;
+  return kHostFailure;
+}
+
 KemResult KEM_CALL GlueMovie::GetStreamStatusMode(int32_t* mode) {
   if (!mode) return kHostFailure;
   *mode = streamStatusMode;

@@ -382,6 +382,12 @@ KemResult KEM_CALL MovieObject::GetProperty(KemSymbol name, KemValue* out) {
   return kHostFailure;
 }
 
+// kemhost's movies have no stage sub-object yet.
+KemResult KEM_CALL MovieObject::GetStage(IKemUnknown** out) {
+  if (out) *out = nullptr;
+  return kHostFailure;
+}
+
 KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, const KemValue* args,
                                             KemValue* result) {
   Out(result, Value());

@@ -125,6 +125,7 @@ class MovieObject final : public Service<IKemMovie> {
   MovieObject(World& world, int32_t number);
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
   KemResult KEM_CALL CallHandler(KemSymbol name, int32_t argCount, const KemValue* args, KemValue* result) override;
+  KemResult KEM_CALL GetStage(IKemUnknown** out) override;
 
   int32_t number() const { return number_; }
   std::string path;
