@@ -9,6 +9,7 @@
 #include "vaultkeep/guide/guide_scheduler.h"
 #include "vaultkeep/guide/guide_settings.h"
 #include "vaultkeep/guide/guide_values.h"
+#include "vaultkeep/saving/cache_sniffer.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/movie_statements.h"
@@ -82,9 +83,11 @@ void RegisterGuideTitle() {
 
 }  // namespace
 
-// The host's download cache is not reached yet: no answer arrives, so a
-// ping fails when its time is up.
-bool TMachineGuideHost::FindCachedFile(const TString&, TString*) { return false; }
+// The ping's answer as the host fetched it for the first movie.
+bool TMachineGuideHost::FindCachedFile(const TString& url, TString* path) {
+  TCacheSniffer sniffer(1);
+  return sniffer.FindCachedFile(url, path);
+}
 
 TString PreloadStatement(const TString& url) {
   TString statement("preloadnetthing \"");

@@ -3,9 +3,15 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/internet.h"
 #include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
+#include "vaultkeep/database/title_core.h"
 #include "vaultkeep/desktop/volume_control.h"
+#include "vaultkeep/guide/guide_values.h"
+#include "vaultkeep/guide/remote_texts.h"
+#include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/movie_statements.h"
 #include "vaultkeep/script/session.h"
@@ -40,6 +46,55 @@ void Resize(const CommandCall& c) {
   TSession* session = CurrentSession();
   if (!session || !session->TestAndSetFirstUse()) return;
   SendSpriteMessage(c.args.GetValue("zxcommand").TextValue().Text());
+}
+
+bool HostIsOnline() {
+  TKemInterfaces* interfaces = Module().interfaces;
+  int32_t online = 0;
+  return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
+         online != 0;
+}
+
+// Online when the host says so, else when a connection attempt succeeds;
+// a connection confirmed for the guide answers the reminder.
+void ConfirmConnection(const CommandCall& c) {
+  const bool online = HostIsOnline() || platform::AttemptInternetConnection();
+  uintptr_t word = 0;
+  if (online && c.args.Lookup("guide", &word)) ReminderOpenedGuide();
+  c.utils.MakeIntegerValue(online ? 1 : 0, &c.call->result);
+}
+
+// The advertisement sprite's address: the guide's ad address with the
+// playing title's ad tag and address, or offline the machine's own page.
+void SetAdUrl(const CommandCall& c) {
+  const int32_t sprite = c.args.GetValue("spritenum").NumberValue();
+  TString address;
+  if (HostIsOnline()) GetAdUrl(&address);
+  const TSession* session = CurrentSession();
+  const TTitleCore* title = session ? session->Title() : nullptr;
+  if (address.Length() > 0 && title) {
+    char separator = '?';
+    TString tag = title->GetRemoteAttribute(TString("kpadtag"));
+    if (tag.Length() > 0) {
+      EscapeUrlText(&tag);
+      address.Append(separator).Append(TString("kpadtag=")).Append(tag);
+      separator = '&';
+    }
+    TString first;
+    if (title->GetFirstUrl(&first)) {
+      EscapeUrlText(&first);
+      address.Append(separator).Append(TString("contenturl=")).Append(first);
+    }
+  }
+  if (address.Length() == 0) {
+    address = Module().rootFolder;
+    address.Append(TString("support\\zkpmedia\\offlinead.html"));
+  }
+  // The address stands inside the statement's quoted literal: nothing in
+  // it may end the literal.
+  TString statement("(sprite ");
+  statement.Append(TString(sprite)).Append(TString(").url=\"")).Append(LiteralSafe(address)).Append('"');
+  RunStatement(ActiveMovieIndex(), statement);
 }
 
 void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
@@ -102,11 +157,11 @@ const CommandEntry kCommands[] = {
     {"resize", &Resize},
     {"beginupdate", nullptr},
     {"endupdate", nullptr},
-    {"confirmconnection", nullptr},
+    {"confirmconnection", &ConfirmConnection},
     {"eject", &Eject},
     {"GetMonitorBoundsList", &GetMonitorBoundsList},
     {"throttlecredits", &ThrottleCredits},
-    {"setadurl", nullptr},
+    {"setadurl", &SetAdUrl},
     {"setwavevolume", &SetWaveVolume},
     {"getwavevolume", &GetWaveVolume},
 };
