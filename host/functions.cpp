@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "host/host.h"
+#include "host/menu_view.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -88,6 +89,38 @@ Value Receive(Host& host, const std::string& name, Args& args) {
   message.items().push_back(Value::Integer(static_cast<int32_t>(code)));
   message.items().push_back(Value::String(text));
   return message;
+}
+
+// column(rows, name): the value of property `name` of each property list
+// of a list, in order (VOID for a row without it).
+Value Column(Host&, const std::string& name, Args& args) {
+  const Value& rows = KindArg(args, 0, Kind::kList, "a list", name);
+  Value column = Value::NewList();
+  for (const Value& row : rows.items()) {
+    if (row.kind() != Kind::kPropList) throw ScriptError(name + " needs a list of property lists");
+    Value found;
+    for (const auto& prop : row.props()) {
+      if (PropNamesEqual(prop.first, args[1])) {
+        found = prop.second;
+        break;
+      }
+    }
+    column.items().push_back(found);
+  }
+  return column;
+}
+
+// join(list, separator): the text forms of a list's items with the
+// separator between them.
+Value Join(Host&, const std::string& name, Args& args) {
+  const Value& list = KindArg(args, 0, Kind::kList, "a list", name);
+  const std::string& separator = StringArg(args, 1, name);
+  std::string text;
+  for (size_t i = 0; i < list.items().size(); ++i) {
+    if (i) text += separator;
+    text += TextOf(list.items()[i]);
+  }
+  return Value::String(text);
 }
 
 // Asks one of the providers the machine handed over, as the host would.
@@ -196,6 +229,10 @@ const FunctionForm kFunctions[] = {
        return Flag(StringArg(args, 0, name).find(StringArg(args, 1, name)) != std::string::npos);
      }},
     {"lines", 1, 1, nullptr, true, Lines},
+    {"join", 2, 2, nullptr, true, Join},
+    {"column", 2, 2, nullptr, true, Column},
+    {"menuview", 1, 1, nullptr, true,
+     [](Host&, const std::string& name, Args& args) { return Value::String(MenuView(StringArg(args, 0, name))); }},
     {"numtochar", 1, 1, nullptr, true,
      [](Host&, const std::string& name, Args& args) {
        const int32_t code = IntegerArg(args, 0, name);
