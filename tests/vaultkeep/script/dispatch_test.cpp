@@ -109,8 +109,8 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
       {"resize", kKemOk},
       {"BEGINUPDATE", kKemNotImplemented},
       {"endupdate", kKemNotImplemented},
-      {"confirmconnection", kKemNotImplemented},
-      {"setadurl", kKemNotImplemented},
+      // Built: without a player there is no movie to run the statement in.
+      {"setadurl", kKemOk},
       // A name of no command does nothing, as it should.
       {"nosuchcommand", kKemOk},
       {"", kKemOk},
