@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/menu_view.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -122,6 +123,8 @@ Value Join(Host&, const std::string& name, Args& args) {
   }
   return Value::String(text);
 }
+// The buffer the player hands LocalPathToUrl.
+constexpr uint32_t kPlayerPathBufferSize = 4096;
 
 // Asks one of the providers the machine handed over, as the host would.
 Value Provider(Host& host, const std::string& name, Args& args) {
@@ -296,6 +299,57 @@ const FunctionForm kFunctions[] = {
     {"requestpath", 1, 1, nullptr, false,
      [](Host& host, const std::string& name, Args& args) {
        return Value::String(host.glue.Request(IntegerArg(args, 0, name)).path);
+     }},
+    // The player's path request N through the installed ResolvePath: the
+    // path the request holds afterwards (VOID without the provider).
+    {"resolve", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       const int32_t number = IntegerArg(args, 0, name);
+       if (!p.resolvePath) return Value();
+       p.resolvePath(host.glue.RequestHandle(number));
+       host.modules.RaisePendingError();
+       return Value::String(host.glue.Request(number).path);
+     }},
+    // LocalPathToUrl as the player calls it, with a 4,096-byte buffer
+    // holding PATH: the address written there, or VOID when it answers 0.
+    {"localpathtourl", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       if (!p.localPathToUrl) return Value();
+       std::string buffer = StringArg(args, 0, name);
+       buffer.resize(kPlayerPathBufferSize, '\0');
+       buffer.back() = '\0';
+       const int32_t answer = p.localPathToUrl(&buffer[0], kPlayerPathBufferSize);
+       host.modules.RaisePendingError();
+       return answer ? Value::String(buffer.c_str()) : Value();
+     }},
+    // AddFetchedUrl as the player calls it for a file it fetched: the
+    // provider's answer (VOID without the provider).
+    {"addfetchedurl", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       if (!p.addFetchedUrl) return Value();
+       const int32_t count = p.addFetchedUrl(StringArg(args, 0, name).c_str());
+       host.modules.RaisePendingError();
+       return Value::Integer(count);
+     }},
+
+    // The download cache.
+    {"cache", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const CachedUrl* record = host.world.network->Find(StringArg(args, 0, name));
+       const CachedUrl none;
+       if (!record) record = &none;
+       Value info = Value::NewPropList();
+       auto add = [&info](const char* property, Value value) {
+         info.props().emplace_back(Value::SymbolNamed(property), std::move(value));
+       };
+       add("state", Value::Integer(record->state));
+       add("path", record->localPath.empty() ? Value() : Value::String(record->localPath));
+       add("opened", record->opened ? Value::Integer(record->openMode) : Value());
+       add("stopped", record->stopped ? Value::Integer(record->stopReason) : Value());
+       return info;
      }},
 
     // The desktop.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/network.h"
 #include "host/script_error.h"
 
 namespace kemhost {
@@ -382,12 +383,6 @@ KemResult KEM_CALL MovieObject::GetProperty(KemSymbol name, KemValue* out) {
   return kHostFailure;
 }
 
-// kemhost's movies have no stage sub-object yet.
-KemResult KEM_CALL MovieObject::GetStage(IKemUnknown** out) {
-  if (out) *out = nullptr;
-  return kHostFailure;
-}
-
 KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, const KemValue* args,
                                             KemValue* result) {
   Out(result, Value());
@@ -399,6 +394,18 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
     world_.Record(MakeEvent("call", {Value::Integer(number_), Value::Symbol(name), arguments}));
   }
   return kKemOk;
+}
+
+KemResult KEM_CALL MovieObject::GetStage(IKemMovieStage** out) {
+  if (!out) return kHostFailure;
+  *out = closed ? nullptr : static_cast<IKemMovieStage*>(world_.network->StageFor(number_).Give());
+  return *out ? kKemOk : kHostFailure;
+}
+
+KemResult KEM_CALL MovieObject::GetNetworkObject(IKemNetwork** out) {
+  if (!out) return kHostFailure;
+  *out = closed ? nullptr : static_cast<IKemNetwork*>(world_.network->NetworkFor(number_).Give());
+  return *out ? kKemOk : kHostFailure;
 }
 
 PlayerServices::PlayerServices(World& world) : Service(IID_IKemPlayerServices), world_(world) {}
@@ -885,27 +892,10 @@ namespace {
 
 // One entry of a Register call: each Put becomes a record of the
 // dictionary. It frees itself at its last Release.
-class RegistryEntry final : public IKemRegistryEntry {
+class RegistryEntry final : public Transient<IKemRegistryEntry> {
  public:
   RegistryEntry(RegistryDictionary* dictionary, const KemGuid& classId, const KemGuid& iid)
       : dictionary_(dictionary), classId_(classId), iid_(iid) {}
-
-  KemResult KEM_CALL QueryInterface(const KemGuid* iid, void** out) override {
-    if (!out) return kKemNoInterface;
-    if (iid && *iid == IID_IKemUnknown) {
-      *out = static_cast<IKemRegistryEntry*>(this);
-      AddRef();
-      return kKemOk;
-    }
-    *out = nullptr;
-    return kKemNoInterface;
-  }
-  uint32_t KEM_CALL AddRef() override { return ++refs_; }
-  uint32_t KEM_CALL Release() override {
-    const uint32_t refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
 
   KemResult KEM_CALL Put(int32_t type, const void* data, uint32_t size, const char* key) override {
     RegistryPutRecord put{classId_, iid_, key ? key : "", type, size, Value()};
@@ -942,7 +932,6 @@ class RegistryEntry final : public IKemRegistryEntry {
   RegistryDictionary* dictionary_;
   KemGuid classId_;
   KemGuid iid_;
-  uint32_t refs_ = 1;
 };
 
 }  // namespace

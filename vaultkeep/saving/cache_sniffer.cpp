@@ -9,8 +9,6 @@
 namespace vk {
 namespace {
 
-// The mode of a lookup in the download cache.
-constexpr int32_t kCacheOpenMode = 4;
 // The longest local path a cache file gives, and its terminator.
 constexpr uint32_t kCachePathSize = 261;
 
@@ -27,7 +25,7 @@ TCacheSniffer::TCacheSniffer(int32_t movieIndex) {
   }
   if (IKemGlueMovie* movie = GlueGetMovieObject(interfaces->player, interfaces->types, movieIndex)) {
     IKemNetwork* network = nullptr;
-    if (movie->GetNetwork(&network) == kKemOk) network_ = network;
+    if (movie->GetNetworkObject(&network) == kKemOk) network_ = network;
     movie->Release();
   }
 }
@@ -39,14 +37,14 @@ TCacheSniffer::~TCacheSniffer() {
 
 bool TCacheSniffer::FindCachedFile(const TString& url, TString* localPath) {
   if (!cache_ || !network_) return false;
-  cache_->OpenUrl(url.Text(), kCacheOpenMode);
-  int32_t state = kCacheEntryNotCached;
+  cache_->OpenUrl(url.Text(), kKemCacheOpenLookup);
+  int32_t state = kKemCacheStateNotCached;
   IKemCacheEntry* entry = nullptr;
   if (network_->GetCacheEntry(url.Text(), &state, &entry) != kKemOk || !entry) return false;
   bool found = false;
-  if (state == kCacheEntryNotCached) {
-    entry->Stop(kCacheLookupStopped);
-  } else if (state == kCacheEntryCached) {
+  if (state == kKemCacheStateNotCached) {
+    entry->Stop(kKemCacheStopNotCached);
+  } else if (state == kKemCacheStateCached) {
     IKemCacheFile* file = nullptr;
     if (entry->GetFile(&file) == kKemOk && file) {
       char path[kCachePathSize] = "";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/kem_download_cache.h"
 #include "platform/files.h"
 #include "vaultkeep/database/title_core.h"
 #include "vaultkeep/saving/glue.h"
@@ -46,7 +47,7 @@ int32_t KEM_CALL QueryMovie(void* context, int32_t argument) {
   if (!save || !save->Session() || !interfaces || !interfaces->player) return 0;
   IKemMovie* movie = nullptr;
   if (interfaces->player->GetMovieAt(save->Session()->MovieIndex(), &movie) != kKemOk || !movie) return 0;
-  IKemUnknown* stage = nullptr;
+  IKemMovieStage* stage = nullptr;
   uint8_t answer = 0;
   if (movie->GetStage(&stage) == kKemOk && stage) {
     GlueQueryMovieState(stage, argument, &answer);
