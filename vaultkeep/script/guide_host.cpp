@@ -25,12 +25,7 @@ class TMachineGuideHost : public TGuideHost {
  public:
   int64_t Now() override { return platform::CalendarTime(); }
 
-  bool IsOnline() override {
-    TKemInterfaces* interfaces = Module().interfaces;
-    int32_t online = 0;
-    return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
-           online != 0;
-  }
+  bool IsOnline() override { return HostIsOnline(); }
 
   void RequestFetch(const TString& url) override { RunStatement(1, PreloadStatement(url)); }
 

@@ -92,13 +92,6 @@ void HandleQueuedMessage() {
   if (results.Count() > 0) FireCallbackWithList("message", results);
 }
 
-bool HostIsOnline() {
-  TKemInterfaces* interfaces = Module().interfaces;
-  int32_t online = 0;
-  return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
-         online != 0;
-}
-
 // Applies the current session's tempo again when its time has come. The
 // difference is taken in 32 bits, so a tick count that wraps still counts.
 void RefreshTempo() {

@@ -48,13 +48,6 @@ void Resize(const CommandCall& c) {
   SendSpriteMessage(c.args.GetValue("zxcommand").TextValue().Text());
 }
 
-bool HostIsOnline() {
-  TKemInterfaces* interfaces = Module().interfaces;
-  int32_t online = 0;
-  return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
-         online != 0;
-}
-
 // Online when the host says so, else when a connection attempt succeeds;
 // a connection confirmed for the guide answers the reminder.
 void ConfirmConnection(const CommandCall& c) {
