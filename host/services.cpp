@@ -390,6 +390,7 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
   const Value arguments = ArgumentList(argCount, args);
   if (EqualNoCase(SymbolNameOf(name), "do") && argCount == 1 && arguments.items()[0].kind() == Kind::kString) {
     world_.Record(MakeEvent("do", {Value::Integer(number_), arguments.items()[0]}));
+    world_.network->RunMovieStatement(arguments.items()[0].text(), world_);
   } else {
     world_.Record(MakeEvent("call", {Value::Integer(number_), Value::Symbol(name), arguments}));
   }
