@@ -182,6 +182,26 @@ struct IKemDesktopAgent : IKemUnknown {
     (void)hook;
     return kKemAgentNotImplemented;
   }
+
+  // --- The user's web browser ---
+  // A DDE request in text format to the server `service` on `topic` for
+  // `item`, as the browsers running on the desktop answer it: *accepted 1
+  // when a server took it, 0 when none did. A failure means "the agent does
+  // not do this": the platform then asks the system.
+  virtual KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item,
+                                        int32_t* accepted) {
+    (void)service, (void)topic, (void)item;
+    if (accepted) *accepted = 0;
+    return kKemAgentNotImplemented;
+  }
+  // Starts the program at a Windows path with `argument` as its one
+  // argument: *started 1 when it started. kKemAgentNotImplemented means the
+  // platform starts it itself.
+  virtual KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) {
+    (void)path, (void)argument;
+    if (started) *started = 0;
+    return kKemAgentNotImplemented;
+  }
 };
 inline constexpr KemGuid IID_IKemDesktopAgent = {0x5A3C9E10, 0x7B21, 0x4D6E, {0x9F, 0x42, 0x6B, 0x1D, 0x2E, 0x80, 0xC4, 0x17}};
 

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/network.h"
 #include "host/script_error.h"
+#include "platform/files.h"
 
 namespace kemhost {
 namespace {
@@ -884,6 +885,29 @@ KemResult KEM_CALL DesktopAgent::AttemptInternetConnection(uint32_t* result) {
   if (!result) return kHostFailure;
   *result = world_.internetConnects ? 0 : 1;
   world_.Record(MakeEvent("connect", {Value::Integer(world_.internetConnects ? 1 : 0)}));
+  return kKemOk;
+}
+
+// A browser's DDE server answers as `ddeserver` said; none answers for a
+// service never named. Each request is recorded.
+KemResult KEM_CALL DesktopAgent::DdeRequest(const char* service, const char* topic, const char* item,
+                                            int32_t* accepted) {
+  if (!service || !topic || !item || !accepted) return kHostFailure;
+  auto found = world_.ddeServers.find(Lower(service));
+  *accepted = found != world_.ddeServers.end() && found->second ? 1 : 0;
+  world_.Record(MakeEvent("dde", {Value::String(service), Value::String(topic), Value::String(item)}));
+  return kKemOk;
+}
+
+// Programs are not run: a start is recorded, and it succeeds when the
+// program file exists.
+KemResult KEM_CALL DesktopAgent::StartProgram(const char* path, const char* argument, int32_t* started) {
+  if (!path || !argument || !started) return kHostFailure;
+  uint32_t attributes = 0;
+  *started = platform::GetAttributes(path, &attributes) && (attributes & platform::kAttrFolder) == 0 ? 1 : 0;
+  Value args = Value::NewList();
+  args.items().push_back(Value::String(argument));
+  world_.Record(MakeEvent("launch", {Value::String(path), args}));
   return kKemOk;
 }
 

@@ -435,6 +435,18 @@ const StatementForm kStatements[] = {
        const KemValue argument = text.Lend();
        movie.CallHandler(InternSymbol("do"), 1, &argument, nullptr);
      }},
+    {"ddeserver", nullptr, 2, 2, false, "accepts refuses none",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const std::string& service = StringArg(args, 0, name);
+       const std::string word = WordArg(args, 1);
+       if (word == "none") {
+         host.world.ddeServers.erase(Lower(service));
+       } else if (word == "accepts" || word == "refuses") {
+         host.world.ddeServers[Lower(service)] = word == "accepts";
+       } else {
+         throw ScriptError("ddeserver: a service name, then accepts, refuses or none");
+       }
+     }},
     {"moviestate", nullptr, 2, 2, false, nullptr,
      [](Host& host, const std::string& name, const Args& args, bool) {
        const int32_t answer = IntegerArg(args, 1, name);

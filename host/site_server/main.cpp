@@ -24,6 +24,7 @@
 // own after its lifetime (default 600 seconds), so a test that dies leaves
 // nothing running for long.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +44,9 @@ constexpr int kStopPollMs = 50;
 // Enough workers that fifty clients keeping their connections alive are
 // all served at once.
 constexpr size_t kWorkers = 96;
+// The library listens with a queue of five connections; fifty clients
+// connecting at once would have the rest retried a second or more later.
+constexpr int kListenQueue = 256;
 
 struct Options {
   std::string serve;
@@ -159,7 +163,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  socket_t listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
+  // Listening again on a listening socket takes the longer queue.
+  if (port > 0 && listening >= 0) ::listen(listening, kListenQueue);
   if (port <= 0) {
     std::cerr << "kemsite: cannot listen on 127.0.0.1\n";
     return 1;
