@@ -7,6 +7,7 @@
 #include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/database/title_core.h"
+#include "vaultkeep/desktop/browser_launcher.h"
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/guide/guide_values.h"
 #include "vaultkeep/guide/remote_texts.h"
@@ -36,6 +37,9 @@ constexpr int32_t kMonitorSlots = 8;
 constexpr int64_t kThrottleSpacingSeconds = 5;
 // ...by sleeping this many milliseconds less the seconds that passed.
 constexpr int64_t kThrottleSleepMs = 5;
+
+// Opens the address in a new window of the user's browser.
+void BetterGoToNetPage(const CommandCall& c) { LaunchBrowser(c.args.GetValue("url").TextValue(), false); }
 
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
 
@@ -145,7 +149,7 @@ struct CommandEntry {
 };
 
 const CommandEntry kCommands[] = {
-    {"BetterGoToNetPage", nullptr},
+    {"BetterGoToNetPage", &BetterGoToNetPage},
     {"IsGuidePending", &IsGuidePending},
     {"resize", &Resize},
     {"beginupdate", nullptr},

@@ -78,10 +78,11 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodTransport, kKemOk},
       {kMethodSaveSession, kKemNotImplemented},
       {kMethodEndSession, kKemOk},
-      {kMethodGoPageURL, kKemNotImplemented},
-      {kMethodGoSendURL, kKemNotImplemented},
-      {kMethodGoSearchURL, kKemNotImplemented},
-      {kMethodGoHomeURL, kKemNotImplemented},
+      // Built: without a database no title is found, nothing opens (the
+      // site's pages, which open whatever the arguments, are the host
+      // scripts' to check).
+      {kMethodGoPageURL, kKemOk},
+      {kMethodGoSendURL, kKemOk},
       {kMethodGetSaveMovieInfo, kKemNotImplemented},
       {kMethodGetDownloadList, kKemNotImplemented},
       {kMethodCompleteSaveMachine, kKemNotImplemented},
@@ -104,7 +105,8 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
     KemResult answer;
   };
   const Case cases[] = {
-      {"BetterGoToNetPage", kKemNotImplemented},
+      // Built: without an absolute address nothing opens.
+      {"BetterGoToNetPage", kKemOk},
       // Built: without a session it sends nothing.
       {"resize", kKemOk},
       {"BEGINUPDATE", kKemNotImplemented},
