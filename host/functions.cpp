@@ -92,6 +92,9 @@ Value Receive(Host& host, const std::string& name, Args& args) {
   return message;
 }
 
+// The buffer the player hands LocalPathToUrl.
+constexpr uint32_t kPlayerPathBufferSize = 4096;
+
 // column(rows, name): the value of property `name` of each property list
 // of a list, in order (VOID for a row without it).
 Value Column(Host&, const std::string& name, Args& args) {
@@ -123,8 +126,6 @@ Value Join(Host&, const std::string& name, Args& args) {
   }
   return Value::String(text);
 }
-// The buffer the player hands LocalPathToUrl.
-constexpr uint32_t kPlayerPathBufferSize = 4096;
 
 // Asks one of the providers the machine handed over, as the host would.
 Value Provider(Host& host, const std::string& name, Args& args) {
