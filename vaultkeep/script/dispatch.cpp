@@ -35,9 +35,6 @@ KemResult Run(KemCallRecord* call, VaultkeepInstance* instance) {
 
 KemResult Nothing(KemCallRecord*, VaultkeepInstance*) { return kKemOk; }
 
-// The result stays as the host set it, and the call says it did no work.
-KemResult NotBuilt(KemCallRecord*, VaultkeepInstance*) { return kKemNotImplemented; }
-
 struct MethodEntry {
   int32_t index;
   Runner run;
