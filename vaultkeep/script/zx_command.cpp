@@ -11,6 +11,7 @@
 #include "vaultkeep/desktop/volume_control.h"
 #include "vaultkeep/guide/guide_values.h"
 #include "vaultkeep/guide/remote_texts.h"
+#include "vaultkeep/saving/title_update.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
@@ -94,6 +95,15 @@ void SetAdUrl(const CommandCall& c) {
   RunStatement(ActiveMovieIndex(), statement);
 }
 
+// The title update of the current session; neither gives a result.
+void BeginUpdate(const CommandCall&) {
+  if (TSession* session = CurrentSession()) BeginTitleUpdate(*session);
+}
+
+void EndUpdate(const CommandCall& c) {
+  if (TSession* session = CurrentSession()) EndTitleUpdate(*session, c.args.GetValue("newroot").TextValue());
+}
+
 void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
 
 void GetMonitorBoundsList(const CommandCall& c) {
@@ -152,8 +162,8 @@ const CommandEntry kCommands[] = {
     {"BetterGoToNetPage", &BetterGoToNetPage},
     {"IsGuidePending", &IsGuidePending},
     {"resize", &Resize},
-    {"beginupdate", nullptr},
-    {"endupdate", nullptr},
+    {"beginupdate", &BeginUpdate},
+    {"endupdate", &EndUpdate},
     {"confirmconnection", &ConfirmConnection},
     {"eject", &Eject},
     {"GetMonitorBoundsList", &GetMonitorBoundsList},

@@ -109,8 +109,9 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
       {"BetterGoToNetPage", kKemOk},
       // Built: without a session it sends nothing.
       {"resize", kKemOk},
-      {"BEGINUPDATE", kKemNotImplemented},
-      {"endupdate", kKemNotImplemented},
+      // Built: without a session they change nothing.
+      {"BEGINUPDATE", kKemOk},
+      {"endupdate", kKemOk},
       // Built: without a player there is no movie to run the statement in.
       {"setadurl", kKemOk},
       // A name of no command does nothing, as it should.
