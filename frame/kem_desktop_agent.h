@@ -14,6 +14,7 @@
 #ifndef FRAME_KEM_DESKTOP_AGENT_H
 #define FRAME_KEM_DESKTOP_AGENT_H
 
+#include "frame/kem_dialogs.h"
 #include "frame/kem_unknown.h"
 
 // The mixer lines and controls the agent's mixer operations name.
@@ -200,6 +201,25 @@ struct IKemDesktopAgent : IKemUnknown {
   virtual KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) {
     (void)path, (void)argument;
     if (started) *started = 0;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- Dialogs ---
+  // A dialog resource the platform shows as a model of its own (POSIX,
+  // where there is no dialog manager) is up: the agent answers it as the
+  // person would, through `view`, and returns. A failure means "the agent
+  // does not answer dialogs": the platform then takes the dialog's default.
+  virtual KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+    (void)resourceId, (void)view;
+    return kKemAgentNotImplemented;
+  }
+  // The open-file dialog the platform plays (POSIX), titled `title`,
+  // opening in `folder` with `fileName` in its name box: the agent chooses
+  // or cancels through `dialog` and returns. A failure means "the agent
+  // does not answer it": the dialog then fails.
+  virtual KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                            IKemOpenFileDialog* dialog) {
+    (void)title, (void)folder, (void)fileName, (void)dialog;
     return kKemAgentNotImplemented;
   }
 };

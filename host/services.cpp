@@ -760,6 +760,19 @@ KemResult KEM_CALL DesktopAgent::TickCount(uint32_t* ticks) {
   return kKemOk;
 }
 
+KemResult KEM_CALL DesktopAgent::AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+  if (!view || !dialogs) return kHostFailure;
+  dialogs->Answer(resourceId, *view);
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                                IKemOpenFileDialog* dialog) {
+  if (!dialog || !dialogs) return kHostFailure;
+  dialogs->AnswerOpenFile(title, folder, fileName, *dialog);
+  return kKemOk;
+}
+
 // --- The agent's mixer ---
 
 namespace {
@@ -980,7 +993,10 @@ Services::Services(Host& host)
       hostInfo(host.world),
       titleMachine(host.world),
       notifications(host),
-      desktopAgent(host.world) {}
+      desktopAgent(host.world),
+      dialogs(host.world, desktopAgent.windows) {
+  desktopAgent.dialogs = &dialogs;
+}
 
 KemResult Services::Query(const KemGuid* iid, void** out) {
   if (!out) return kKemNoInterface;
@@ -996,6 +1012,7 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemTitleMachine) found = titleMachine.Give();
   else if (*iid == IID_IKemNotificationRegistry) found = notifications.Give();
   else if (*iid == IID_IKemDesktopAgent) found = desktopAgent.Give();
+  else if (*iid == IID_IKemDialogs) found = dialogs.Give();
   if (!found) return kKemNoInterface;
   *out = found;
   return kKemOk;

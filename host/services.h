@@ -16,6 +16,7 @@
 #include "frame/kem_title_machine.h"
 #include "frame/kem_values.h"
 #include "host/desktop_windows.h"
+#include "host/dialog_service.h"
 #include "host/values.h"
 #include "host/world.h"
 
@@ -297,9 +298,15 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
   KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item, int32_t* accepted) override;
   KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) override;
+  // A dialog the module's platform layer plays (POSIX) goes to `dialogs`.
+  KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) override;
+  KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                    IKemOpenFileDialog* dialog) override;
 
   // The stage and the browser windows the agent plays.
   DesktopWindows windows;
+  // The person who answers dialogs (set by Services).
+  DialogService* dialogs = nullptr;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);
@@ -365,6 +372,7 @@ struct Services {
   NotificationRegistry notifications;
   DesktopAgent desktopAgent;
   RegistryCache registryCache;
+  DialogService dialogs;
 };
 
 }  // namespace kemhost
