@@ -295,6 +295,16 @@ KemResult KEM_CALL ScriptValues::ReplyToInteger(int32_t reply, int32_t* out) {
 
 // --- Lists ---
 
+namespace {
+
+// The room a list or property list gets with its first entry: a module
+// builds a row of a query result entry by entry, and growing from one
+// entry by doubling would move a row of four twice.
+constexpr size_t kFirstListRoom = 8;
+constexpr size_t kFirstPropRoom = 4;
+
+}  // namespace
+
 ListServices::ListServices() : Service(IID_IKemListServices) {}
 
 KemResult KEM_CALL ListServices::NewList(KemValue* out) {
@@ -306,7 +316,11 @@ KemResult KEM_CALL ListServices::NewList(KemValue* out) {
 KemResult KEM_CALL ListServices::Append(KemValue* list, const KemValue* item) {
   const Value l = In(list);
   if (l.kind() != Kind::kList) return kHostFailure;
-  l.items().push_back(In(item));
+  std::vector<Value>& items = l.items();
+  // A list a module fills starts with room for several items, so the
+  // first appends do not each move it.
+  if (items.empty() && items.capacity() < kFirstListRoom) items.reserve(kFirstListRoom);
+  items.push_back(In(item));
   return kKemOk;
 }
 
@@ -344,7 +358,9 @@ KemResult KEM_CALL ListServices::NewPropList(KemValue* out) {
 KemResult KEM_CALL ListServices::AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) {
   const Value l = In(propList);
   if (l.kind() != Kind::kPropList) return kHostFailure;
-  l.props().emplace_back(In(name), In(value));
+  std::vector<std::pair<Value, Value>>& props = l.props();
+  if (props.empty() && props.capacity() < kFirstPropRoom) props.reserve(kFirstPropRoom);
+  props.emplace_back(In(name), In(value));
   return kKemOk;
 }
 
