@@ -397,7 +397,7 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
   return kKemOk;
 }
 
-PlayerServices::PlayerServices(World& world) : Service(IID_IKemPlayerServices), world_(world) {}
+PlayerServices::PlayerServices(Host& host) : Service(IID_IKemPlayerServices), host_(host), world_(host.world) {}
 
 namespace {
 
@@ -449,6 +449,20 @@ KemResult KEM_CALL PlayerServices::CallGlobalHandler(KemSymbol name, int32_t arg
       Out(result, Value::Rect(edges[0], edges[1], edges[2], edges[3]));
       return kKemOk;
     }
+  }
+  // A global handler of a loaded module answers, as one module reaches
+  // another's through the player.
+  Value answer;
+  std::vector<Value> items = arguments.items();
+  switch (host_.modules.CallGlobalHandler(SymbolNameOf(name), items, &answer)) {
+    case ModuleLoader::GlobalCall::kAnswered:
+      Out(result, answer);
+      return kKemOk;
+    case ModuleLoader::GlobalCall::kFailed:
+      Out(result, Value());
+      return kHostFailure;
+    case ModuleLoader::GlobalCall::kNoHandler:
+      break;
   }
   world_.Record(MakeEvent("global", {Value::Symbol(name), arguments}));
   Out(result, Value());
@@ -958,7 +972,7 @@ KemResult KEM_CALL RegistryCache::AddEntry(void* dictionary, const KemGuid* clas
 
 Services::Services(Host& host)
     : allocator(host.world),
-      player(host.world),
+      player(host),
       hostInfo(host.world),
       titleMachine(host.world),
       notifications(host),

@@ -141,7 +141,7 @@ class MovieObject final : public Service<IKemMovie> {
 
 class PlayerServices : public Service<IKemPlayerServices> {
  public:
-  explicit PlayerServices(World& world);
+  explicit PlayerServices(Host& host);
   KemResult KEM_CALL GetActiveMovie(IKemMovie** out) override;
   KemResult KEM_CALL GetMovieCount(int32_t* out) override;
   KemResult KEM_CALL GetMovieAt(int32_t index, IKemMovie** out) override;
@@ -150,6 +150,7 @@ class PlayerServices : public Service<IKemPlayerServices> {
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
 
  private:
+  Host& host_;
   World& world_;
 };
 
