@@ -73,6 +73,8 @@ struct IKemMediaServices : IKemUnknown {
   // `dither` is 1; 32 bits take each pixel's colour.
   virtual KemResult KEM_CALL ConvertImage(void* dib, int32_t depth, const KemPaletteRef* palette, int32_t dither,
                                           void** converted) = 0;
+  // The size in bytes of a block the service handed out.
+  virtual KemResult KEM_CALL BlockSize(void* block, uint32_t* size) = 0;
 };
 inline constexpr KemGuid IID_IKemMediaServices = {0xAC96CFC0, 0x0045, 0x6597, {0x00, 0x00, 0x00, 0x40, 0x10, 0x50, 0x23, 0xFB}};
 

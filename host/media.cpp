@@ -314,4 +314,10 @@ KemResult KEM_CALL MediaServices::ConvertImage(void* dib, int32_t depth, const K
   return *converted ? kKemOk : kKemOutOfMemory;
 }
 
+KemResult KEM_CALL MediaServices::BlockSize(void* block, uint32_t* size) {
+  if (!size) return kHostFailure;
+  *size = 0;
+  return handles_.SizeOf(block, size) ? kKemOk : kHostFailure;
+}
+
 }  // namespace kemhost

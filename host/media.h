@@ -76,6 +76,7 @@ class MediaServices : public Service<IKemMediaServices> {
   KemResult KEM_CALL SetMedia(IKemMember* member, KemSymbol kind, KemSymbol format, void* block) override;
   KemResult KEM_CALL ConvertImage(void* dib, int32_t depth, const KemPaletteRef* palette, int32_t dither,
                                   void** converted) override;
+  KemResult KEM_CALL BlockSize(void* block, uint32_t* size) override;
 
   // The next `winDIB` block handed out claims rows its block does not
   // hold (`mediafault truncate`), for modules that must check sizes.

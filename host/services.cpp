@@ -514,6 +514,13 @@ bool HandleServices::Contents(void* handle, std::string* bytes) const {
   return true;
 }
 
+bool HandleServices::SizeOf(void* handle, uint32_t* size) const {
+  auto found = sizes_.find(handle);
+  if (found == sizes_.end()) return false;
+  *size = found->second;
+  return true;
+}
+
 KemResult KEM_CALL HandleServices::LockHandle(void* handle, void** address) {
   if (!address) return kHostFailure;
   *address = handle;

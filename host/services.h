@@ -175,6 +175,8 @@ class HandleServices : public Service<IKemHandleServices> {
 
   // The bytes of a live handle; false for anything else.
   bool Contents(void* handle, std::string* bytes) const;
+  // The size of a live handle; false for anything else.
+  bool SizeOf(void* handle, uint32_t* size) const;
 
  private:
   std::map<void*, uint32_t> sizes_;
