@@ -1,6 +1,10 @@
 #include "host/media.h"
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
 
 #include "frame/byte_order.h"
 #include "platform/files.h"
@@ -27,6 +31,61 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return true;
 }
 
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf back;
+};
+
+void JpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->back, 1); }
+void JpegQuiet(j_common_ptr, int) {}
+
+// Decodes a JPEG file's bytes to 32 bits. Holds nothing with a destructor
+// across the decoder's calls, which may leave by a long jump; the rows go
+// straight into the picture, sized before the first one.
+bool ReadJpeg(const std::string& bytes, Picture* picture, std::string* why) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  std::memset(&info, 0, sizeof info);
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFailed;
+  errors.manager.emit_message = JpegQuiet;
+  if (setjmp(errors.back)) {
+    jpeg_destroy_decompress(&info);
+    *why = "it is no JPEG file the decoder reads";
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  if (info.image_width < 1 || info.image_width > 16384 || info.image_height < 1 || info.image_height > 16384) {
+    jpeg_destroy_decompress(&info);
+    *why = "its size is out of range";
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  picture->width = static_cast<int32_t>(info.output_width);
+  picture->height = static_cast<int32_t>(info.output_height);
+  picture->depth = 32;
+  picture->colors.clear();
+  picture->pixels.assign(static_cast<size_t>(info.output_width) * info.output_height * 4, 0);
+  unsigned char row[16384 * 3];
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {row};
+    const size_t y = info.output_scanline;
+    jpeg_read_scanlines(&info, rows, 1);
+    uint8_t* out = &picture->pixels[y * info.output_width * 4];
+    for (size_t x = 0; x < info.output_width; ++x) {
+      out[4 * x] = row[3 * x + 2];
+      out[4 * x + 1] = row[3 * x + 1];
+      out[4 * x + 2] = row[3 * x];
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
 }  // namespace
 
 bool PaletteColors(Cast& cast, const Value& palette, std::vector<Rgb>* colors) {
@@ -47,6 +106,9 @@ bool PaletteColors(Cast& cast, const Value& palette, std::vector<Rgb>* colors) {
 bool ReadPictureFile(const std::string& path, Picture* picture, std::string* why) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes)) return *why = "it cannot be read", false;
+  if (bytes.size() > 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8) {
+    return ReadJpeg(bytes, picture, why);
+  }
   return ReadBmp(bytes, picture, why);
 }
 
@@ -90,7 +152,7 @@ KemResult KEM_CALL MemberObject::SetProperty(KemSymbol name, const KemValue* val
   } else if (property == "text" && v.kind() == Kind::kString && (m->type == "field" || m->type == "text")) {
     m->text = v.text();
   } else if (property == "filename" && v.kind() == Kind::kString) {
-    if (m->type == "bitmap") {
+    if (m->type == "bitmap" && !v.text().empty()) {
       Picture picture;
       std::string why;
       if (!ReadPictureFile(v.text(), &picture, &why)) return kHostFailure;

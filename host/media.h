@@ -93,7 +93,7 @@ class MediaServices : public Service<IKemMediaServices> {
 // member of the cast; false for anything else.
 bool PaletteColors(Cast& cast, const Value& palette, std::vector<Rgb>* colors);
 
-// Reads a picture file (BMP) into a bitmap member's picture; false, with
+// Reads a picture file (BMP, or JPEG by its first two bytes) into a bitmap member's picture; false, with
 // the reason in *why, when it cannot.
 bool ReadPictureFile(const std::string& path, Picture* picture, std::string* why);
 
