@@ -768,6 +768,12 @@ KemResult KEM_CALL DesktopAgent::TickCount(uint32_t* ticks) {
   return kKemOk;
 }
 
+KemResult KEM_CALL DesktopAgent::AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+  if (!view || !dialogs) return kHostFailure;
+  dialogs->Answer(resourceId, *view);
+  return kKemOk;
+}
+
 // --- The agent's mixer ---
 
 namespace {
@@ -984,9 +990,12 @@ Services::Services(Host& host)
       titleMachine(host.world),
       notifications(host),
       desktopAgent(host.world),
+      dialogs(host.world, desktopAgent.windows),
       cast(std::make_unique<CastServices>(host.world)),
       media(std::make_unique<MediaServices>(*cast, handles)),
-      palettes(std::make_unique<PaletteServices>(handles)) {}
+      palettes(std::make_unique<PaletteServices>(handles)) {
+  desktopAgent.dialogs = &dialogs;
+}
 
 Services::~Services() = default;
 
@@ -1007,6 +1016,7 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemCastServices) found = cast->Give();
   else if (*iid == IID_IKemMediaServices) found = media->Give();
   else if (*iid == IID_IKemPaletteServices) found = palettes->Give();
+  else if (*iid == IID_IKemDialogs) found = dialogs.Give();
   if (!found) return kKemNoInterface;
   *out = found;
   return kKemOk;
