@@ -6,6 +6,7 @@
 #include "frame/kem_cast.h"
 #include "frame/kem_player.h"
 #include "frame/kem_values.h"
+#include "keplex/export_dialogs.h"
 #include "keplex/script_object.h"
 #include "keplex/writers.h"
 #include "sandbox/disk_space.h"
@@ -174,7 +175,8 @@ int32_t KeplexObject::Export(ScriptCall& call, bool link) {
       const std::string name = sandbox::FileName(record);
       const std::string where = path.substr(0, record.nameOffset > 0 ? record.nameOffset - 1 : 0);
       const std::string sizeLine = "This file will use " + SizeText(newSize) + " of disk space.";
-      code = question_->AskExport(ChooseExportDialog(exists, outsideMedia), message, name, where, sizeLine);
+      ExportDialogs question(s.dialogs);
+      code = question.AskExport(ChooseExportDialog(exists, outsideMedia), message, name, where, sizeLine);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/desktop_agent.h"
 #include "sandbox/errors.h"
 #include "sandbox/run_frame.h"
 
@@ -29,6 +30,10 @@ const Row kMethods[kMethodCount] = {
     {&KeplexObject::Hub, false},
 };
 
+// The objects that hold the desktop agent; the last to let it go clears
+// the platform layer's.
+int gAgentHolders = 0;
+
 template <class T>
 void Ask(IKemHostCallback* callback, const KemGuid& id, T** out) {
   *out = KemQuery<T>(callback, id);
@@ -44,6 +49,12 @@ void KeplexServices::Take(IKemHostCallback* callback) {
   Ask(callback, IID_IKemCastServices, &cast);
   Ask(callback, IID_IKemMediaServices, &media);
   Ask(callback, IID_IKemPaletteServices, &palettes);
+  Ask(callback, IID_IKemDialogs, &dialogs);
+  Ask(callback, IID_IKemDesktopAgent, &agent);
+  if (agent) {
+    ++gAgentHolders;
+    platform::SetDesktopAgent(agent);
+  }
 }
 
 void KeplexServices::Release() {
@@ -54,6 +65,9 @@ void KeplexServices::Release() {
   KemReleaseAndClear(cast);
   KemReleaseAndClear(media);
   KemReleaseAndClear(palettes);
+  KemReleaseAndClear(dialogs);
+  if (agent && --gAgentHolders == 0) platform::SetDesktopAgent(nullptr);
+  KemReleaseAndClear(agent);
 }
 
 KeplexObject::~KeplexObject() { services_.Release(); }

@@ -10,10 +10,11 @@
 
 #include "frame/interface_object.h"
 #include "frame/kem_cast.h"
+#include "frame/kem_desktop_agent.h"
+#include "frame/kem_dialogs.h"
 #include "frame/kem_player.h"
 #include "frame/kem_script.h"
 #include "frame/kem_values.h"
-#include "keplex/export_question.h"
 #include "sandbox/allowance.h"
 #include "sandbox/media_object.h"
 #include "sandbox/media_path.h"
@@ -63,6 +64,10 @@ struct KeplexServices {
   IKemCastServices* cast = nullptr;
   IKemMediaServices* media = nullptr;
   IKemPaletteServices* palettes = nullptr;
+  IKemDialogs* dialogs = nullptr;
+  // The person at the machine, whom the platform layer's dialogs and boxes
+  // ask; the module's platform layer uses it while any object holds it.
+  IKemDesktopAgent* agent = nullptr;
   void Take(IKemHostCallback* callback);
   void Release();
 };
@@ -114,10 +119,6 @@ class KeplexObject final : public sandbox::SpaceServices {
   void* TakeBuffer(size_t size) override;
   void GiveBuffer(void* buffer) override;
 
-  // Replaces the export question (the module's dialogs); null restores the
-  // question that cannot be shown.
-  void SetQuestion(ExportQuestion* question) { question_ = question ? question : &unshown_; }
-
   const ExportOptions& options() const { return options_; }
 
  private:
@@ -135,8 +136,6 @@ class KeplexObject final : public sandbox::SpaceServices {
   int32_t lastExportJpegError_ = 0;
   int32_t safePlayer_ = 0;
   ExportOptions options_;
-  UnshownExportQuestion unshown_;
-  ExportQuestion* question_ = &unshown_;
 };
 
 // The instance record: the host's header and the object.
