@@ -13,11 +13,6 @@ constexpr int32_t kLargestSide = 16384;
 
 uint32_t U32(const std::string& bytes, size_t at) { return kem::GetU32(reinterpret_cast<const uint8_t*>(bytes.data()) + at); }
 uint32_t U16(const std::string& bytes, size_t at) { return kem::GetU16(reinterpret_cast<const uint8_t*>(bytes.data()) + at); }
-void Put32(std::string* bytes, size_t at, uint32_t value) { kem::PutU32(reinterpret_cast<uint8_t*>(&(*bytes)[at]), value); }
-void Put16(std::string* bytes, size_t at, uint32_t value) {
-  (*bytes)[at] = static_cast<char>(value & 0xFF);
-  (*bytes)[at + 1] = static_cast<char>(value >> 8 & 0xFF);
-}
 
 size_t RowBytes(int32_t width, int32_t bits) { return (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4; }
 
@@ -227,33 +222,44 @@ bool ReadBmp(const std::string& bytes, Picture* picture, std::string* why) {
   return true;
 }
 
-std::string DibBytes(const Picture& picture) {
+size_t DibSize(const Picture& picture) {
+  const int32_t bits = picture.depth == 8 ? 8 : 32;
+  return 40 + (bits == 8 ? 1024 : 0) + RowBytes(picture.width, bits) * static_cast<size_t>(picture.height);
+}
+
+void WriteDib(const Picture& picture, uint8_t* out) {
   const int32_t bits = picture.depth == 8 ? 8 : 32;
   const size_t tableCount = bits == 8 ? 256 : 0;
   const size_t stride = RowBytes(picture.width, bits);
   const size_t pixelsAt = 40 + 4 * tableCount;
-  std::string bytes(pixelsAt + stride * static_cast<size_t>(picture.height), '\0');
-  Put32(&bytes, 0, 40);
-  Put32(&bytes, 4, static_cast<uint32_t>(picture.width));
-  Put32(&bytes, 8, static_cast<uint32_t>(picture.height));
-  Put16(&bytes, 12, 1);
-  Put16(&bytes, 14, static_cast<uint32_t>(bits));
-  Put32(&bytes, 20, static_cast<uint32_t>(stride * static_cast<size_t>(picture.height)));
-  Put32(&bytes, 24, 2834);
-  Put32(&bytes, 28, 2834);
-  Put32(&bytes, 32, static_cast<uint32_t>(tableCount));
+  std::fill(out, out + pixelsAt, 0);
+  kem::PutU32(out, 40);
+  kem::PutU32(out + 4, static_cast<uint32_t>(picture.width));
+  kem::PutU32(out + 8, static_cast<uint32_t>(picture.height));
+  out[12] = 1;
+  out[14] = static_cast<uint8_t>(bits);
+  kem::PutU32(out + 20, static_cast<uint32_t>(stride * static_cast<size_t>(picture.height)));
+  kem::PutU32(out + 24, 2834);
+  kem::PutU32(out + 28, 2834);
+  kem::PutU32(out + 32, static_cast<uint32_t>(tableCount));
   for (size_t i = 0; i < tableCount && i < picture.colors.size(); ++i) {
-    bytes[40 + 4 * i] = static_cast<char>(picture.colors[i].b);
-    bytes[41 + 4 * i] = static_cast<char>(picture.colors[i].g);
-    bytes[42 + 4 * i] = static_cast<char>(picture.colors[i].r);
+    out[40 + 4 * i] = picture.colors[i].b;
+    out[41 + 4 * i] = picture.colors[i].g;
+    out[42 + 4 * i] = picture.colors[i].r;
   }
   const size_t width = static_cast<size_t>(picture.width);
-  const size_t pixelBytes = bits == 8 ? 1 : 4;
+  const size_t rowBytes = width * (bits == 8 ? 1 : 4);
   for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* in = &picture.pixels[static_cast<size_t>(y) * width * pixelBytes];
-    char* out = &bytes[pixelsAt + static_cast<size_t>(picture.height - 1 - y) * stride];
-    std::copy(in, in + width * pixelBytes, out);
+    const uint8_t* in = &picture.pixels[static_cast<size_t>(y) * rowBytes];
+    uint8_t* row = out + pixelsAt + static_cast<size_t>(picture.height - 1 - y) * stride;
+    std::copy(in, in + rowBytes, row);
+    std::fill(row + rowBytes, row + stride, 0);
   }
+}
+
+std::string DibBytes(const Picture& picture) {
+  std::string bytes(DibSize(picture), '\0');
+  WriteDib(picture, reinterpret_cast<uint8_t*>(&bytes[0]));
   return bytes;
 }
 

@@ -71,6 +71,9 @@ bool ReadBmp(const std::string& bytes, Picture* picture, std::string* why);
 // The picture as a packed `winDIB` block: bottom-up rows, 8 bits with a
 // colour table of 256 entries, or 32 bits.
 std::string DibBytes(const Picture& picture);
+// The size of that block, and the block written into `out` (that many bytes).
+size_t DibSize(const Picture& picture);
+void WriteDib(const Picture& picture, uint8_t* out);
 // A picture from a packed `winDIB` block (8, 24 or 32 bits, uncompressed);
 // false when its sizes do not fit the block.
 bool ParseDib(const std::string& bytes, Picture* picture);

@@ -316,11 +316,22 @@ KemResult KEM_CALL MediaServices::GetMedia(IKemMember* member, KemSymbol kind, K
   std::string bytes;
   if (m->type == "bitmap" && Named(kind, "image") && Named(format, "winDIB")) {
     if (m->picture.width < 1 || m->picture.height < 1) return kHostFailure;
-    bytes = DibBytes(m->picture);
+    // Written straight into the handle: a picture is the largest block
+    // the host hands out.
+    const size_t size = DibSize(m->picture);
+    void* address = nullptr;
+    if (size > 0xFFFFFFFFu || handles_.NewHandle(static_cast<uint32_t>(size), block) != kKemOk || !*block) {
+      *block = nullptr;
+      return kKemOutOfMemory;
+    }
+    handles_.LockHandle(*block, &address);
+    WriteDib(m->picture, static_cast<uint8_t*>(address));
     if (truncateNextDib) {
       truncateNextDib = false;
-      kem::PutU32(reinterpret_cast<uint8_t*>(&bytes[8]), static_cast<uint32_t>(m->picture.height) * 4);
+      kem::PutU32(static_cast<uint8_t*>(address) + 8, static_cast<uint32_t>(m->picture.height) * 4);
     }
+    handles_.UnlockHandle(*block);
+    return kKemOk;
   } else if (m->type == "palette" && Named(kind, "palette") && Named(format, "winPALETTE")) {
     bytes = WinPaletteBytes(m->colors);
   } else {
