@@ -128,8 +128,6 @@ int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blue
   // The block's depth must be the one asked for, else the host converts it
   // through a scratch member.
   DibView view;
-  uint32_t size = 0;
-  void* bits = nullptr;
   auto lockView = [&](void* block, DibView* v) -> bool {
     uint32_t blockSize = 0;
     void* address = nullptr;
@@ -137,7 +135,6 @@ int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blue
     if (Note(s.handles->LockHandle(block, &address)) != kKemOk || !address) return false;
     const bool fits = ReadDibView(static_cast<const uint8_t*>(address), blockSize, v);
     s.handles->UnlockHandle(block);
-    size = blockSize;
     return fits;
   };
   if (code == 0 && !lockView(dib, &view)) code = kErrNoBlock;
@@ -214,9 +211,6 @@ int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blue
       out->height = view.height;
     }
   }
-  (void)size;
-  (void)bits;
-
   if (scratchMade) s.cast->RemoveCastLib(movie, kScratchName);
   if (scratch) scratch->Release();
   if (scratchLib) scratchLib->Release();
