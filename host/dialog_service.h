@@ -41,7 +41,8 @@ class DialogService final : public IKemDialogs {
   uint32_t KEM_CALL Release() override { return refs_ > 0 ? --refs_ : 0; }
   void* Give();
 
-  // The stage window (the system's on Win32 once it is shown).
+  // The stage window when it is the system's (Win32, once a drawing showed
+  // it), else 0: the desktop.
   KemResult KEM_CALL GetParentWindow(uintptr_t* window) override;
   // Modal brackets nest; EndModal takes the innermost token.
   KemResult KEM_CALL BeginModal(uintptr_t* token) override;
@@ -59,7 +60,17 @@ class DialogService final : public IKemDialogs {
   // script error too.
   void Answer(int32_t resourceId, IKemDialogView& view);
 
+  // The person at the open-file dialog the platform plays (POSIX): records
+  // [#openfile, "title", "folder", "file name", [panel controls]], then for
+  // each queued choice selects the path ([#openfileshows, [panel
+  // controls]]) and confirms it; a refused one ([#openfilerefused,
+  // "path"]) takes the next choice. `cancel`, or no choice left
+  // ([#unanswered, "title"]), cancels.
+  void AnswerOpenFile(const char* title, const char* folder, const char* fileName, IKemOpenFileDialog& dialog);
+
   std::deque<DialogAnswer> answers;
+  // `answer openfile "path"`; an empty text is `answer openfile cancel`.
+  std::deque<std::string> openFileAnswers;
 
  private:
   Value Controls(IKemDialogView& view) const;

@@ -6,6 +6,7 @@
 #include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
 #include "vaultkeep/desktop/volume_control.h"
+#include "vaultkeep/saving/title_update.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/movie_statements.h"
 #include "vaultkeep/script/session.h"
@@ -40,6 +41,15 @@ void Resize(const CommandCall& c) {
   TSession* session = CurrentSession();
   if (!session || !session->TestAndSetFirstUse()) return;
   SendSpriteMessage(c.args.GetValue("zxcommand").TextValue().Text());
+}
+
+// The title update of the current session; neither gives a result.
+void BeginUpdate(const CommandCall&) {
+  if (TSession* session = CurrentSession()) BeginTitleUpdate(*session);
+}
+
+void EndUpdate(const CommandCall& c) {
+  if (TSession* session = CurrentSession()) EndTitleUpdate(*session, c.args.GetValue("newroot").TextValue());
 }
 
 void Eject(const CommandCall&) { mq::TMessageQueue::PostText(mq::kMachineQueueName, mq::kEject, ""); }
@@ -100,8 +110,8 @@ const CommandEntry kCommands[] = {
     {"BetterGoToNetPage", nullptr},
     {"IsGuidePending", &IsGuidePending},
     {"resize", &Resize},
-    {"beginupdate", nullptr},
-    {"endupdate", nullptr},
+    {"beginupdate", &BeginUpdate},
+    {"endupdate", &EndUpdate},
     {"confirmconnection", nullptr},
     {"eject", &Eject},
     {"GetMonitorBoundsList", &GetMonitorBoundsList},

@@ -107,8 +107,9 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
       {"BetterGoToNetPage", kKemNotImplemented},
       // Built: without a session it sends nothing.
       {"resize", kKemOk},
-      {"BEGINUPDATE", kKemNotImplemented},
-      {"endupdate", kKemNotImplemented},
+      // Built: without a session they change nothing.
+      {"BEGINUPDATE", kKemOk},
+      {"endupdate", kKemOk},
       {"confirmconnection", kKemNotImplemented},
       {"setadurl", kKemNotImplemented},
       // A name of no command does nothing, as it should.
