@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/media.h"
+#include "host/palettes.h"
 #include "host/network.h"
 #include "host/script_error.h"
 #include "platform/files.h"
@@ -426,7 +428,7 @@ KemResult KEM_CALL MovieObject::GetNetworkObject(IKemNetwork** out) {
   return *out ? kKemOk : kHostFailure;
 }
 
-PlayerServices::PlayerServices(World& world) : Service(IID_IKemPlayerServices), world_(world) {}
+PlayerServices::PlayerServices(Host& host) : Service(IID_IKemPlayerServices), host_(host), world_(host.world) {}
 
 namespace {
 
@@ -479,6 +481,20 @@ KemResult KEM_CALL PlayerServices::CallGlobalHandler(KemSymbol name, int32_t arg
       return kKemOk;
     }
   }
+  // A global handler of a loaded module answers, as one module reaches
+  // another's through the player.
+  Value answer;
+  std::vector<Value> items = arguments.items();
+  switch (host_.modules.CallGlobalHandler(SymbolNameOf(name), items, &answer)) {
+    case ModuleLoader::GlobalCall::kAnswered:
+      Out(result, answer);
+      return kKemOk;
+    case ModuleLoader::GlobalCall::kFailed:
+      Out(result, Value());
+      return kHostFailure;
+    case ModuleLoader::GlobalCall::kNoHandler:
+      break;
+  }
   world_.Record(MakeEvent("global", {Value::Symbol(name), arguments}));
   Out(result, Value());
   return kKemOk;
@@ -526,6 +542,13 @@ bool HandleServices::Contents(void* handle, std::string* bytes) const {
   auto found = sizes_.find(handle);
   if (found == sizes_.end()) return false;
   bytes->assign(static_cast<const char*>(handle), found->second);
+  return true;
+}
+
+bool HandleServices::SizeOf(void* handle, uint32_t* size) const {
+  auto found = sizes_.find(handle);
+  if (found == sizes_.end()) return false;
+  *size = found->second;
   return true;
 }
 
@@ -1005,14 +1028,19 @@ KemResult KEM_CALL RegistryCache::AddEntry(void* dictionary, const KemGuid* clas
 
 Services::Services(Host& host)
     : allocator(host.world),
-      player(host.world),
+      player(host),
       hostInfo(host.world),
       titleMachine(host.world),
       notifications(host),
       desktopAgent(host.world),
-      dialogs(host.world, desktopAgent.windows) {
+      dialogs(host.world, desktopAgent.windows),
+      cast(std::make_unique<CastServices>(host.world)),
+      media(std::make_unique<MediaServices>(*cast, handles)),
+      palettes(std::make_unique<PaletteServices>(handles)) {
   desktopAgent.dialogs = &dialogs;
 }
+
+Services::~Services() = default;
 
 KemResult Services::Query(const KemGuid* iid, void** out) {
   if (!out) return kKemNoInterface;
@@ -1028,6 +1056,9 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemTitleMachine) found = titleMachine.Give();
   else if (*iid == IID_IKemNotificationRegistry) found = notifications.Give();
   else if (*iid == IID_IKemDesktopAgent) found = desktopAgent.Give();
+  else if (*iid == IID_IKemCastServices) found = cast->Give();
+  else if (*iid == IID_IKemMediaServices) found = media->Give();
+  else if (*iid == IID_IKemPaletteServices) found = palettes->Give();
   else if (*iid == IID_IKemDialogs) found = dialogs.Give();
   if (!found) return kKemNoInterface;
   *out = found;

@@ -5,6 +5,7 @@
 #define HOST_SERVICES_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace kemhost {
 
 struct Host;
 struct World;
+class CastServices;
+class MediaServices;
+class PaletteServices;
 
 // The result host services give for a request they cannot carry out (a
 // value of the wrong kind, an index out of range, no such movie).
@@ -173,7 +177,7 @@ class MovieObject final : public Service<IKemMovie> {
 
 class PlayerServices : public Service<IKemPlayerServices> {
  public:
-  explicit PlayerServices(World& world);
+  explicit PlayerServices(Host& host);
   KemResult KEM_CALL GetActiveMovie(IKemMovie** out) override;
   KemResult KEM_CALL GetMovieCount(int32_t* out) override;
   KemResult KEM_CALL GetMovieAt(int32_t index, IKemMovie** out) override;
@@ -182,6 +186,7 @@ class PlayerServices : public Service<IKemPlayerServices> {
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
 
  private:
+  Host& host_;
   World& world_;
 };
 
@@ -206,6 +211,8 @@ class HandleServices : public Service<IKemHandleServices> {
 
   // The bytes of a live handle; false for anything else.
   bool Contents(void* handle, std::string* bytes) const;
+  // The size of a live handle; false for anything else.
+  bool SizeOf(void* handle, uint32_t* size) const;
 
  private:
   std::map<void*, uint32_t> sizes_;
@@ -357,6 +364,7 @@ class RegistryCache : public Service<IKemRegistryCache> {
 // Every service, and the answer of a host callback's QueryInterface.
 struct Services {
   explicit Services(Host& host);
+  ~Services();
 
   // The service with that id (with a reference), or 0x80040004 and null.
   KemResult Query(const KemGuid* iid, void** out);
@@ -373,6 +381,10 @@ struct Services {
   DesktopAgent desktopAgent;
   RegistryCache registryCache;
   DialogService dialogs;
+  // The cast, its media and the built-in palettes (media.h, palettes.h).
+  std::unique_ptr<CastServices> cast;
+  std::unique_ptr<MediaServices> media;
+  std::unique_ptr<PaletteServices> palettes;
 };
 
 }  // namespace kemhost

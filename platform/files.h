@@ -10,9 +10,10 @@
 //
 // POSIX: drive X is the folder $KEM_ROOT/drive_x/ (lower-case letter;
 // KEM_ROOT is read on every call, default $HOME/.local/share/kem). Drive
-// C's folder is made on first use; another drive exists only when its
-// folder does. A path without a drive ("\a") is on drive C, and a relative
-// one ("a\b", "C:a") is taken from the root of its drive. Each name
+// C's folder is made on first use, with "C:\windows" and
+// "C:\windows\temp" in it; another drive exists only when its folder
+// does. A path without a drive ("\a") is on drive C, and a relative one
+// ("a\b", "C:a") is taken from the root of its drive. Each name
 // resolves by its exact spelling first (a correctly spelled path costs one
 // stat) and by a case-insensitive scan of its folder only when that fails;
 // names are stored in UTF-8 (Windows-1252 converts byte for byte, the five

@@ -184,6 +184,10 @@ bool DriveFolder(char drive, std::string* nativeDir) {
     if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
   } else if (drive != 'c' || !MakeNativeFolders(dir)) {
     return Fail(kErrPathNotFound);
+  } else {
+    // A new drive C holds the Windows folder and its temporary folder, as
+    // every Windows machine does; a folder removed later stays removed.
+    MakeNativeFolders(dir + "/windows/temp");
   }
   *nativeDir = std::move(dir);
   return true;
