@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "host/cast_script.h"
 #include "host/host.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
@@ -272,6 +273,15 @@ const FunctionForm kFunctions[] = {
        const World::MixerLine* line = MixerLineArg(host.world, args, name);
        return line ? Flag(line->muted) : Value();
      }},
+
+    // The cast (cast_script.cpp).
+    {"member", 1, 2, "member takes a member number and an optional cast library", true, MemberFunction},
+    {"castlib", 1, 1, nullptr, true, CastLibFunction},
+    {"memberprop", 2, 2, nullptr, false, MemberPropFunction},
+    {"castlibprop", 2, 2, nullptr, false, CastLibPropFunction},
+    {"pixel", 3, 3, nullptr, false, PixelFunction},
+    {"palettecolor", 2, 2, nullptr, false, PaletteColorFunction},
+    {"filebytes", 1, 3, "filebytes takes a path and an optional offset and count", false, FileBytesFunction},
 
     // Files and the registry.
     {"exists", 1, 1, nullptr, false,

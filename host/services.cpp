@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/media.h"
+#include "host/palettes.h"
 #include "host/script_error.h"
 
 namespace kemhost {
@@ -974,7 +976,12 @@ Services::Services(Host& host)
       hostInfo(host.world),
       titleMachine(host.world),
       notifications(host),
-      desktopAgent(host.world) {}
+      desktopAgent(host.world),
+      cast(std::make_unique<CastServices>(host.world)),
+      media(std::make_unique<MediaServices>(*cast, handles)),
+      palettes(std::make_unique<PaletteServices>(handles)) {}
+
+Services::~Services() = default;
 
 KemResult Services::Query(const KemGuid* iid, void** out) {
   if (!out) return kKemNoInterface;
@@ -990,6 +997,9 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemTitleMachine) found = titleMachine.Give();
   else if (*iid == IID_IKemNotificationRegistry) found = notifications.Give();
   else if (*iid == IID_IKemDesktopAgent) found = desktopAgent.Give();
+  else if (*iid == IID_IKemCastServices) found = cast->Give();
+  else if (*iid == IID_IKemMediaServices) found = media->Give();
+  else if (*iid == IID_IKemPaletteServices) found = palettes->Give();
   if (!found) return kKemNoInterface;
   *out = found;
   return kKemOk;

@@ -5,6 +5,7 @@
 #define HOST_SERVICES_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace kemhost {
 
 struct Host;
 struct World;
+class CastServices;
+class MediaServices;
+class PaletteServices;
 
 // The result host services give for a request they cannot carry out (a
 // value of the wrong kind, an index out of range, no such movie).
@@ -314,6 +318,7 @@ class RegistryCache : public Service<IKemRegistryCache> {
 // Every service, and the answer of a host callback's QueryInterface.
 struct Services {
   explicit Services(Host& host);
+  ~Services();
 
   // The service with that id (with a reference), or 0x80040004 and null.
   KemResult Query(const KemGuid* iid, void** out);
@@ -329,6 +334,10 @@ struct Services {
   NotificationRegistry notifications;
   DesktopAgent desktopAgent;
   RegistryCache registryCache;
+  // The cast, its media and the built-in palettes (media.h, palettes.h).
+  std::unique_ptr<CastServices> cast;
+  std::unique_ptr<MediaServices> media;
+  std::unique_ptr<PaletteServices> palettes;
 };
 
 }  // namespace kemhost

@@ -1,5 +1,6 @@
 #include "host/statements.h"
 
+#include "host/cast_script.h"
 #include "host/host.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
@@ -386,6 +387,17 @@ const StatementForm kStatements[] = {
        if (ms < 0) throw ScriptError("sleep: a time cannot be negative");
        platform::SleepMilliseconds(static_cast<uint32_t>(ms));
      }},
+
+    // The cast (cast_script.cpp).
+    {"castlib", nullptr, 2, 3, false, nullptr, CastLibStatement},
+    {"bitmap", nullptr, 2, 7, false, "solid gradient", BitmapStatement},
+    {"pixel", nullptr, 4, 4, false, nullptr, PixelStatement},
+    {"field", nullptr, 2, 2, false, nullptr, FieldStatement},
+    {"textmember", nullptr, 2, 2, false, nullptr, TextMemberStatement},
+    {"palette", nullptr, 2, 2, false, nullptr, PaletteStatement},
+    {"setmember", nullptr, 3, 3, false, nullptr, SetMemberStatement},
+    {"erase", nullptr, 1, 1, false, nullptr, EraseStatement},
+    {"mediafault", nullptr, 1, 1, false, "truncate", MediaFaultStatement},
 };
 
 }  // namespace
