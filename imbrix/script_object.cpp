@@ -14,13 +14,13 @@ using Row = sandbox::MediaMethod<ImbrixObject>;
 const Row kMethods[kMethodCount] = {
     {&ImbrixObject::New, false},
     {&ImbrixObject::NotBuilt, false},         // kpimSelectFile
-    {&ImbrixObject::NotBuilt, false},         // kpimImportMedia
-    {&ImbrixObject::NotBuilt, false},         // kpimLinkMedia
+    {&ImbrixObject::ImportMedia, false},
+    {&ImbrixObject::LinkMedia, false},
     {&ImbrixObject::UserFileName, false},
     {&ImbrixObject::ImageDimensions, false},
     {&ImbrixObject::MoviePath, false},
-    {&ImbrixObject::NotBuilt, false},         // kpimCastLibPath
-    {&ImbrixObject::NotBuilt, false},         // kpimCastMemberPath
+    {&ImbrixObject::CastLibPath, false},
+    {&ImbrixObject::CastMemberPath, false},
     {&ImbrixObject::UniqueFolderPath, false},
     {&ImbrixObject::DeleteContents, false},
     {&ImbrixObject::SpaceUsed, false},

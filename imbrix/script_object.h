@@ -13,6 +13,7 @@
 #include "imbrix/questions.h"
 #include "sandbox/allowance.h"
 #include "sandbox/media_object.h"
+#include "sandbox/media_path.h"
 #include "sandbox/run_frame.h"
 #include "sandbox/script_call.h"
 
@@ -56,9 +57,13 @@ class ImbrixObject final : public sandbox::SpaceServices {
   // failure code that becomes the result.
   int32_t New(sandbox::ScriptCall& call);
   int32_t NotBuilt(sandbox::ScriptCall& call);
+  int32_t ImportMedia(sandbox::ScriptCall& call);
+  int32_t LinkMedia(sandbox::ScriptCall& call);
   int32_t UserFileName(sandbox::ScriptCall& call);
   int32_t ImageDimensions(sandbox::ScriptCall& call);
   int32_t MoviePath(sandbox::ScriptCall& call);
+  int32_t CastLibPath(sandbox::ScriptCall& call);
+  int32_t CastMemberPath(sandbox::ScriptCall& call);
   int32_t UniqueFolderPath(sandbox::ScriptCall& call);
   int32_t DeleteContents(sandbox::ScriptCall& call);
   int32_t SpaceUsed(sandbox::ScriptCall& call);
@@ -81,6 +86,12 @@ class ImbrixObject final : public sandbox::SpaceServices {
 
  private:
   int32_t SpaceTotal(sandbox::ScriptCall& call, bool deleteContents);
+  int32_t ImportOrLink(sandbox::ScriptCall& call, bool link);
+  int32_t CastPath(sandbox::ScriptCall& call, bool ofMember);
+  // Asks before a file is read when the record lacks this run's read
+  // grant: on confirmation both read grants are set and *asked tells so.
+  // 0, -41 declined, -39 the question cannot be shown.
+  int32_t AskBeforeReading(const std::string& message, sandbox::MediaPath* record, bool* asked);
 
   KemInstanceHeader* header_;
   sandbox::MediaObjectState state_;
