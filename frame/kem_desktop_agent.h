@@ -14,6 +14,7 @@
 #ifndef FRAME_KEM_DESKTOP_AGENT_H
 #define FRAME_KEM_DESKTOP_AGENT_H
 
+#include "frame/kem_dialogs.h"
 #include "frame/kem_unknown.h"
 
 // The mixer lines and controls the agent's mixer operations name.
@@ -180,6 +181,16 @@ struct IKemDesktopAgent : IKemUnknown {
   }
   virtual KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) {
     (void)hook;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- Dialogs ---
+  // A dialog resource the platform shows as a model of its own (POSIX,
+  // where there is no dialog manager) is up: the agent answers it as the
+  // person would, through `view`, and returns. A failure means "the agent
+  // does not answer dialogs": the platform then takes the dialog's default.
+  virtual KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+    (void)resourceId, (void)view;
     return kKemAgentNotImplemented;
   }
 };

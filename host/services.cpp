@@ -761,6 +761,12 @@ KemResult KEM_CALL DesktopAgent::TickCount(uint32_t* ticks) {
   return kKemOk;
 }
 
+KemResult KEM_CALL DesktopAgent::AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+  if (!view || !dialogs) return kHostFailure;
+  dialogs->Answer(resourceId, *view);
+  return kKemOk;
+}
+
 // --- The agent's mixer ---
 
 namespace {
@@ -979,7 +985,10 @@ Services::Services(Host& host)
       desktopAgent(host.world),
       cast(std::make_unique<CastServices>(host.world)),
       media(std::make_unique<MediaServices>(*cast, handles)),
-      palettes(std::make_unique<PaletteServices>(handles)) {}
+      palettes(std::make_unique<PaletteServices>(handles)),
+      dialogs(host.world, desktopAgent.windows) {
+  desktopAgent.dialogs = &dialogs;
+}
 
 Services::~Services() = default;
 
@@ -1000,6 +1009,7 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemCastServices) found = cast->Give();
   else if (*iid == IID_IKemMediaServices) found = media->Give();
   else if (*iid == IID_IKemPaletteServices) found = palettes->Give();
+  else if (*iid == IID_IKemDialogs) found = dialogs.Give();
   if (!found) return kKemNoInterface;
   *out = found;
   return kKemOk;

@@ -17,6 +17,7 @@
 #include "frame/kem_title_machine.h"
 #include "frame/kem_values.h"
 #include "host/desktop_windows.h"
+#include "host/dialog_service.h"
 #include "host/values.h"
 #include "host/world.h"
 
@@ -265,9 +266,13 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL BrowserNavigate(uintptr_t window, const char* address) override;
   KemResult KEM_CALL MouseWatchInstall(KemMouseWatch watch, const char* module, uintptr_t* hook) override;
   KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
+  // A dialog the module's platform layer plays (POSIX) goes to `dialogs`.
+  KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) override;
 
   // The stage and the browser windows the agent plays.
   DesktopWindows windows;
+  // The person who answers dialogs (set by Services).
+  DialogService* dialogs = nullptr;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);
@@ -338,6 +343,7 @@ struct Services {
   std::unique_ptr<CastServices> cast;
   std::unique_ptr<MediaServices> media;
   std::unique_ptr<PaletteServices> palettes;
+  DialogService dialogs;
 };
 
 }  // namespace kemhost

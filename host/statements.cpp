@@ -43,6 +43,38 @@ void Install(Host& host, const std::string& name, const Args& args, bool) {
   throw ScriptError("install: cannot install " + std::string(file) + " at \"" + path + "\"");
 }
 
+// answer dialog ID action...: click CTL, type CTL "text", select CTL N
+// (from 1), wait MS, look.
+void AnswerDialog(Host& host, const Args& args) {
+  const std::string name = "answer dialog";
+  DialogAnswer answer{IntegerArg(args, 1, name), {}};
+  for (size_t i = 2; i < args.size();) {
+    const std::string word = WordArg(args, i);
+    DialogAction action{DialogAction::kLook, 0, 0, std::string()};
+    if (word == "look") {
+      i += 1;
+    } else if (word == "click") {
+      action = DialogAction{DialogAction::kClick, IntegerArg(args, i + 1, name), 0, std::string()};
+      i += 2;
+    } else if (word == "wait") {
+      action = DialogAction{DialogAction::kWait, IntegerArg(args, i + 1, name), 0, std::string()};
+      if (action.control < 0) throw ScriptError("answer dialog: a wait is not negative");
+      i += 2;
+    } else if (word == "type") {
+      action = DialogAction{DialogAction::kType, IntegerArg(args, i + 1, name), 0, StringArg(args, i + 2, name)};
+      i += 3;
+    } else if (word == "select") {
+      action = DialogAction{DialogAction::kSelect, IntegerArg(args, i + 1, name), IntegerArg(args, i + 2, name), std::string()};
+      if (action.entry < 1) throw ScriptError("answer dialog: list entries count from 1");
+      i += 3;
+    } else {
+      throw ScriptError("answer dialog: argument " + std::to_string(i + 1) + " is no action (click, type, select, wait, look)");
+    }
+    answer.actions.push_back(std::move(action));
+  }
+  host.services.dialogs.answers.push_back(std::move(answer));
+}
+
 // movie N "path"
 void MakeMovie(Host& host, const std::string& name, const Args& args, bool) {
   World& world = host.world;
@@ -252,9 +284,13 @@ const StatementForm kStatements[] = {
        if (ms < 0) throw ScriptError("tick: the tick count only moves forward");
        host.world.tickCount += static_cast<uint32_t>(ms);
      }},
-    {"answer", "messagebox", 1, 1, false, nullptr,
-     [](Host& host, const std::string& name, const Args& args, bool) {
-       const std::string& answer = StringArg(args, 0, name);
+    {"answer", nullptr, 2, 128, false, "messagebox dialog click type select wait look",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string what = WordArg(args, 0);
+       if (what == "dialog") return AnswerDialog(host, args);
+       if (what != "messagebox") throw ScriptError("answer: messagebox or dialog");
+       NeedCount(args, 2, "answer messagebox");
+       const std::string& answer = StringArg(args, 1, "answer messagebox");
        if (!DesktopAgent::IsButtonName(answer)) {
          throw ScriptError("answer messagebox: \"" + answer + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
        }

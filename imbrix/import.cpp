@@ -202,7 +202,7 @@ int32_t ActiveMovie(ScriptCall& call, Held<IKemMovie>* movie) {
 int32_t ImbrixObject::AskBeforeReading(const std::string& message, sandbox::MediaPath* record, bool* asked) {
   *asked = false;
   if (record->readGrant & sandbox::kGrantedThisRun) return sandbox::kOk;
-  const int32_t code = questions_->AskImportPermission(
+  const int32_t code = questions_.AskImportPermission(
       message, sandbox::FileName(*record), sandbox::FolderPart(*record) + sandbox::RelativePart(*record));
   if (code != sandbox::kOk) return code;
   record->readGrant = sandbox::kGranted | sandbox::kGrantedThisRun;

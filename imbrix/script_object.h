@@ -48,7 +48,7 @@ enum ImbrixMethod : int32_t {
 // One script object: its set-up, last errors and the hub's shared frame.
 class ImbrixObject final : public sandbox::SpaceServices {
  public:
-  explicit ImbrixObject(KemInstanceHeader* header) : header_(header) {}
+  explicit ImbrixObject(KemInstanceHeader* header) : header_(header), questions_(header) {}
 
   // Runs the call's method and makes its result.
   KemResult Call(KemCallRecord* call);
@@ -80,10 +80,6 @@ class ImbrixObject final : public sandbox::SpaceServices {
   void* TakeBuffer(size_t size) override;
   void GiveBuffer(void* buffer) override;
 
-  // Replaces the questions (the module's dialogs); null restores the
-  // questions that cannot be shown.
-  void SetQuestions(ImportQuestions* questions) { questions_ = questions ? questions : &unshown_; }
-
  private:
   int32_t SpaceTotal(sandbox::ScriptCall& call, bool deleteContents);
   int32_t ImportOrLink(sandbox::ScriptCall& call, bool link);
@@ -96,8 +92,7 @@ class ImbrixObject final : public sandbox::SpaceServices {
   KemInstanceHeader* header_;
   sandbox::MediaObjectState state_;
   sandbox::HubState hub_;
-  UnshownQuestions unshown_;
-  ImportQuestions* questions_ = &unshown_;
+  HostQuestions questions_;
 };
 
 // The instance record: the host's header and the object.
