@@ -193,6 +193,15 @@ struct IKemDesktopAgent : IKemUnknown {
     (void)resourceId, (void)view;
     return kKemAgentNotImplemented;
   }
+  // The open-file dialog the platform plays (POSIX), titled `title`,
+  // opening in `folder` with `fileName` in its name box: the agent chooses
+  // or cancels through `dialog` and returns. A failure means "the agent
+  // does not answer it": the dialog then fails.
+  virtual KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                            IKemOpenFileDialog* dialog) {
+    (void)title, (void)folder, (void)fileName, (void)dialog;
+    return kKemAgentNotImplemented;
+  }
 };
 inline constexpr KemGuid IID_IKemDesktopAgent = {0x5A3C9E10, 0x7B21, 0x4D6E, {0x9F, 0x42, 0x6B, 0x1D, 0x2E, 0x80, 0xC4, 0x17}};
 

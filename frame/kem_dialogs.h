@@ -61,4 +61,19 @@ struct IKemDialogView {
   virtual int32_t KEM_CALL Ended() = 0;
 };
 
+// The system's open-file dialog as the platform plays it where the system
+// has none (POSIX): the module's template panel and the person's choice.
+// Not reference-counted: it lives while the dialog is shown.
+struct IKemOpenFileDialog {
+  // The module's template inside the dialog.
+  virtual IKemDialogView* KEM_CALL Panel() = 0;
+  // The person selects `path` in the dialog's list (the module hears of it).
+  virtual KemResult KEM_CALL Select(const char* path) = 0;
+  // The person confirms `path`: *accepted 1 when the dialog ends with it, 0
+  // when it stays open (the file does not exist, or the module refused it).
+  virtual KemResult KEM_CALL Confirm(const char* path, int32_t* accepted) = 0;
+  // The person cancels; the dialog ends.
+  virtual KemResult KEM_CALL Cancel() = 0;
+};
+
 #endif  // FRAME_KEM_DIALOGS_H

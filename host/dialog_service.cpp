@@ -151,3 +151,30 @@ void DialogService::Answer(int32_t resourceId, IKemDialogView& view) {
 }
 
 }  // namespace kemhost
+
+namespace kemhost {
+
+void DialogService::AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                   IKemOpenFileDialog& dialog) {
+  IKemDialogView* panel = dialog.Panel();
+  const Value none = ListOf({});
+  world_.Record(MakeEvent("openfile", {Value::String(title ? title : ""), Value::String(folder ? folder : ""),
+                                       Value::String(fileName ? fileName : ""), panel ? Controls(*panel) : none}));
+  while (!openFileAnswers.empty()) {
+    const std::string path = openFileAnswers.front();
+    openFileAnswers.pop_front();
+    if (path.empty()) {
+      dialog.Cancel();
+      return;
+    }
+    dialog.Select(path.c_str());
+    world_.Record(MakeEvent("openfileshows", {panel ? Controls(*panel) : none}));
+    int32_t accepted = 0;
+    if (dialog.Confirm(path.c_str(), &accepted) == kKemOk && accepted) return;
+    world_.Record(MakeEvent("openfilerefused", {Value::String(path)}));
+  }
+  world_.Record(MakeEvent("unanswered", {Value::String(title ? title : "")}));
+  dialog.Cancel();
+}
+
+}  // namespace kemhost

@@ -59,7 +59,17 @@ class DialogService final : public IKemDialogs {
   // script error too.
   void Answer(int32_t resourceId, IKemDialogView& view);
 
+  // The person at the open-file dialog the platform plays (POSIX): records
+  // [#openfile, "title", "folder", "file name", [panel controls]], then for
+  // each queued choice selects the path ([#openfileshows, [panel
+  // controls]]) and confirms it; a refused one ([#openfilerefused,
+  // "path"]) takes the next choice. `cancel`, or no choice left
+  // ([#unanswered, "title"]), cancels.
+  void AnswerOpenFile(const char* title, const char* folder, const char* fileName, IKemOpenFileDialog& dialog);
+
   std::deque<DialogAnswer> answers;
+  // `answer openfile "path"`; an empty text is `answer openfile cancel`.
+  std::deque<std::string> openFileAnswers;
 
  private:
   Value Controls(IKemDialogView& view) const;

@@ -767,6 +767,13 @@ KemResult KEM_CALL DesktopAgent::AnswerDialog(int32_t resourceId, IKemDialogView
   return kKemOk;
 }
 
+KemResult KEM_CALL DesktopAgent::AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                                IKemOpenFileDialog* dialog) {
+  if (!dialog || !dialogs) return kHostFailure;
+  dialogs->AnswerOpenFile(title, folder, fileName, *dialog);
+  return kKemOk;
+}
+
 // --- The agent's mixer ---
 
 namespace {

@@ -268,6 +268,8 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
   // A dialog the module's platform layer plays (POSIX) goes to `dialogs`.
   KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) override;
+  KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                    IKemOpenFileDialog* dialog) override;
 
   // The stage and the browser windows the agent plays.
   DesktopWindows windows;

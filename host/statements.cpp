@@ -284,11 +284,18 @@ const StatementForm kStatements[] = {
        if (ms < 0) throw ScriptError("tick: the tick count only moves forward");
        host.world.tickCount += static_cast<uint32_t>(ms);
      }},
-    {"answer", nullptr, 2, 128, false, "messagebox dialog click type select wait look",
+    {"answer", nullptr, 2, 128, false, "messagebox dialog click type select wait look openfile cancel",
      [](Host& host, const std::string&, const Args& args, bool) {
        const std::string what = WordArg(args, 0);
        if (what == "dialog") return AnswerDialog(host, args);
-       if (what != "messagebox") throw ScriptError("answer: messagebox or dialog");
+       if (what == "openfile") {
+         NeedCount(args, 2, "answer openfile");
+         const std::string path = WordArg(args, 1) == "cancel" ? std::string() : StringArg(args, 1, "answer openfile");
+         if (WordArg(args, 1) != "cancel" && path.empty()) throw ScriptError("answer openfile: a path, or cancel");
+         host.services.dialogs.openFileAnswers.push_back(path);
+         return;
+       }
+       if (what != "messagebox") throw ScriptError("answer: messagebox, dialog or openfile");
        NeedCount(args, 2, "answer messagebox");
        const std::string& answer = StringArg(args, 1, "answer messagebox");
        if (!DesktopAgent::IsButtonName(answer)) {

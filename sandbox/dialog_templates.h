@@ -92,4 +92,42 @@
   C(DEFBUTTON, 1, "Replace", 154, 108, 55, 14) \
   C(BUTTON, 2, "Cancel", 214, 108, 55, 14)
 
+/* The open-file dialog's templates: child dialogs (8-point "MS Shell Dlg")
+   in which the system places its standard controls over the area of
+   control 1119. The warning quotes the button's name, which the two
+   languages escape differently. */
+#define KEM_FILE_DIALOG_FONT "MS Shell Dlg"
+#define KEM_ID_FILE_MESSAGE 1002
+#define KEM_ID_FILE_SIZE 1003
+#define KEM_ID_FILE_MORE_INFO 1013
+#define KEM_ID_FILE_NOTE 1015
+#define KEM_ID_FILE_AREA 1119
+#ifdef RC_INVOKED
+#define KEM_FILE_WARNING "This file may be uploaded to the Internet. Click ""More info..."" for details."
+#else
+#define KEM_FILE_WARNING "This file may be uploaded to the Internet. Click \"More info...\" for details."
+#endif
+
+#define KEM_DLG_FILE 1547
+#define KEM_DLG_FILE_W 283
+#define KEM_DLG_FILE_H 177
+#define KEM_DLG_FILE_CONTROLS(C) \
+  C(LTEXT, 1002, "Choose a file to import into Corvane. ", 7, 4, 269, 16) \
+  C(LTEXT, 1119, "", 0, 22, 283, 118) \
+  C(LTEXT, -1, KEM_FILE_WARNING, 7, 144, 200, 18) \
+  C(BUTTON, 1013, "More info...", 216, 143, 60, 14) \
+  C(CTEXT, 1015, " ", 7, 163, 269, 8)
+
+#define KEM_DLG_FILE_COPY 1548
+#define KEM_DLG_FILE_COPY_W 283
+#define KEM_DLG_FILE_COPY_H 194
+#define KEM_DLG_FILE_COPY_CONTROLS(C) \
+  C(LTEXT, 1002, "Choose a file to  import into Corvane. A copy of the file will be made for Corvane to use. The original file will not be changed or moved.", 7, 4, 269, 16) \
+  C(LTEXT, 1119, "", 0, 22, 283, 118) \
+  C(LTEXT, -1, KEM_FILE_WARNING, 7, 144, 200, 18) \
+  C(BUTTON, 1013, "More info...", 216, 143, 60, 14) \
+  C(CTEXT, 1015, " ", 7, 163, 269, 8) \
+  C(LTEXT, -1, "Disk space that will be used by Corvane's copy of this file:", 7, 178, 200, 8) \
+  C(CTEXT, 1003, "", 210, 178, 66, 8)
+
 #endif /* SANDBOX_DIALOG_TEMPLATES_H */

@@ -15,6 +15,7 @@
 #include "frame/script_result.h"
 #include "platform/desktop_agent.h"
 #include "sandbox/dialogs.h"
+#include "sandbox/file_dialog.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ const char kProbeMethods[] =
     "modlet DialogProbe\n"
     "* probeImport string userMessage, string fileName, string folder\n"
     "* probePlaceOutside integer destinationExists, string fileName, string folder\n"
-    "* probeSpace\n";
+    "* probeSpace\n"
+    "* probeSelectFile string folder, string name, string types, string userMessage, integer copy\n";
 
 struct ProbeInstance {
   KemInstanceHeader header;
@@ -78,6 +80,8 @@ class Probe_IKemHmXScript : public kem::InterfaceObject<IKemHmXScript> {
         if (answer == 0) answer = static_cast<int32_t>(megabytes * 1048576);
         break;
       }
+      case 3:
+        return SelectFile(probe, call);
       default:
         return kKemNotImplemented;
     }
@@ -85,6 +89,36 @@ class Probe_IKemHmXScript : public kem::InterfaceObject<IKemHmXScript> {
   }
 
  private:
+  // The types are words: "inclusions bmp gif", "exclusions .txt", or
+  // empty. The result is the chosen path, or the code.
+  static KemResult SelectFile(ProbeInstance* probe, KemCallRecord* call) {
+    sandbox::FileSelection selection;
+    selection.suggestedFolder = Text(probe, call, 0);
+    selection.suggestedName = Text(probe, call, 1);
+    const std::string types = Text(probe, call, 2);
+    for (size_t start = 0; start < types.size();) {
+      size_t end = types.find(' ', start);
+      if (end == std::string::npos) end = types.size();
+      const std::string word = types.substr(start, end - start);
+      if (word == "inclusions") selection.types.mode = sandbox::FileTypes::kInclusions;
+      else if (word == "exclusions") selection.types.mode = sandbox::FileTypes::kExclusions;
+      else if (!word.empty()) selection.types.types.push_back(word);
+      start = end + 1;
+    }
+    selection.userMessage = Text(probe, call, 3);
+    int32_t copy = 0;
+    if (call->argCount > 4) probe->types->ValueToInteger(&call->args[4], &copy);
+    selection.copy = copy != 0;
+    std::string path;
+    const int32_t answer = sandbox::SelectFile(probe->dialogs, selection, &path, nullptr);
+    if (answer != 0) return kem::SetIntegerResult(probe->header.callback, answer, call) ? kKemOk : kKemNotImplemented;
+    KemValue value{};
+    if (probe->types->StringToValue(path.c_str(), &value) != kKemOk) return kKemNotImplemented;
+    probe->types->ValueRelease(&call->result);
+    call->result = value;
+    return kKemOk;
+  }
+
   static std::string Text(ProbeInstance* probe, KemCallRecord* call, int32_t index) {
     char buffer[1024] = "";
     if (index < call->argCount) probe->types->ValueToString(&call->args[index], buffer, sizeof buffer);
