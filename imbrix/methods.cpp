@@ -64,10 +64,6 @@ bool BeginsWithAddress(const std::string& path) {
 
 int32_t ImbrixObject::New(ScriptCall&) { return 0; }
 
-// Selecting a file needs the host's file dialog, which this module does
-// not use yet: it answers as an object that is not set up.
-int32_t ImbrixObject::NotBuilt(ScriptCall&) { return sandbox::kErrNotSetUp; }
-
 int32_t ImbrixObject::UserFileName(ScriptCall& call) {
   std::string text;
   if (!call.Text(0, kPathArgumentLength, &text)) return kErrPathText;

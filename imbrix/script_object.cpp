@@ -13,7 +13,7 @@ using Row = sandbox::MediaMethod<ImbrixObject>;
 // Method i is row i.
 const Row kMethods[kMethodCount] = {
     {&ImbrixObject::New, false},
-    {&ImbrixObject::NotBuilt, false},         // kpimSelectFile
+    {&ImbrixObject::SelectFile, false},
     {&ImbrixObject::ImportMedia, false},
     {&ImbrixObject::LinkMedia, false},
     {&ImbrixObject::UserFileName, false},

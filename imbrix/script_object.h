@@ -56,7 +56,7 @@ class ImbrixObject final : public sandbox::SpaceServices {
   // The methods (imbrix/methods.cpp): 0 with the result made, or the
   // failure code that becomes the result.
   int32_t New(sandbox::ScriptCall& call);
-  int32_t NotBuilt(sandbox::ScriptCall& call);
+  int32_t SelectFile(sandbox::ScriptCall& call);
   int32_t ImportMedia(sandbox::ScriptCall& call);
   int32_t LinkMedia(sandbox::ScriptCall& call);
   int32_t UserFileName(sandbox::ScriptCall& call);
