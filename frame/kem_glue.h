@@ -6,6 +6,7 @@
 #include "frame/kem_player.h"
 #include "frame/kem_values.h"
 
+struct IKemNetwork;
 struct IKemOpenStreamCallback;
 
 // Answers whether a movie may fetch `address` for `domain`: 1 allows.
@@ -13,7 +14,10 @@ using KemUrlHook = int32_t(KEM_CALL*)(const char* domain, const char* address);
 
 // The glue's object for one movie of the player.
 struct IKemGlueMovie : IKemUnknown {
-  virtual KemResult KEM_CALL Op3() = 0;
+  // 3: the movie's network object, the one IKemMovie::GetNetworkObject
+  // gives (frame/kem_download_cache.h), with a reference; a failure and
+  // null when there is none.
+  virtual KemResult KEM_CALL GetNetworkObject(IKemNetwork** out) = 0;
   virtual KemResult KEM_CALL Op4() = 0;
   virtual KemResult KEM_CALL Op5() = 0;
   virtual KemResult KEM_CALL Op6() = 0;
@@ -47,6 +51,8 @@ struct IKemGlue : IKemUnknown {
   // *resolved non-zero when the host's own rules resolve `candidate` (null:
   // the request's current path); the request then holds the resolved path.
   virtual KemResult KEM_CALL TryRequestPath(void* request, const char* candidate, uint8_t* resolved) = 0;
+  // The byte the host answers for a movie's stage sub-object
+  // (IKemMovie::GetStage) and `argument`.
   virtual KemResult KEM_CALL QueryMovieState(void* movie, int32_t argument, uint8_t* answer) = 0;
   // The object for movie `index` (from 1), or *out left null.
   virtual KemResult KEM_CALL GetMovieObject(IKemPlayerServices* player, IKemTypeServices* types, int32_t index,

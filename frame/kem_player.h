@@ -4,6 +4,9 @@
 
 #include "frame/kem_unknown.h"
 
+struct IKemMovieStage;
+struct IKemNetwork;
+
 // A movie of the player, handed out with a reference.
 struct IKemMovie : IKemUnknown {
   // A movie property such as #pathName.
@@ -11,6 +14,12 @@ struct IKemMovie : IKemUnknown {
   // Calls the movie's handler `name`; `result` may be null. The handler
   // "do" with one text argument runs that text as a statement.
   virtual KemResult KEM_CALL CallHandler(KemSymbol name, int32_t argCount, const KemValue* args, KemValue* result) = 0;
+  // The movie's stage sub-object (frame/kem_download_cache.h), with a
+  // reference; a failure and null when the movie has none.
+  virtual KemResult KEM_CALL GetStage(IKemMovieStage** out) = 0;
+  // The movie's network object (frame/kem_download_cache.h), with a
+  // reference; a failure and null when the movie has none.
+  virtual KemResult KEM_CALL GetNetworkObject(IKemNetwork** out) = 0;
 };
 
 struct IKemPlayerServices : IKemUnknown {

@@ -4,6 +4,8 @@
 
 #include "host/cast_script.h"
 #include "host/host.h"
+#include "host/network.h"
+#include "host/menu_view.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -89,6 +91,41 @@ Value Receive(Host& host, const std::string& name, Args& args) {
   message.items().push_back(Value::Integer(static_cast<int32_t>(code)));
   message.items().push_back(Value::String(text));
   return message;
+}
+
+// The buffer the player hands LocalPathToUrl.
+constexpr uint32_t kPlayerPathBufferSize = 4096;
+
+// column(rows, name): the value of property `name` of each property list
+// of a list, in order (VOID for a row without it).
+Value Column(Host&, const std::string& name, Args& args) {
+  const Value& rows = KindArg(args, 0, Kind::kList, "a list", name);
+  Value column = Value::NewList();
+  for (const Value& row : rows.items()) {
+    if (row.kind() != Kind::kPropList) throw ScriptError(name + " needs a list of property lists");
+    Value found;
+    for (const auto& prop : row.props()) {
+      if (PropNamesEqual(prop.first, args[1])) {
+        found = prop.second;
+        break;
+      }
+    }
+    column.items().push_back(found);
+  }
+  return column;
+}
+
+// join(list, separator): the text forms of a list's items with the
+// separator between them.
+Value Join(Host&, const std::string& name, Args& args) {
+  const Value& list = KindArg(args, 0, Kind::kList, "a list", name);
+  const std::string& separator = StringArg(args, 1, name);
+  std::string text;
+  for (size_t i = 0; i < list.items().size(); ++i) {
+    if (i) text += separator;
+    text += TextOf(list.items()[i]);
+  }
+  return Value::String(text);
 }
 
 // Asks one of the providers the machine handed over, as the host would.
@@ -197,6 +234,10 @@ const FunctionForm kFunctions[] = {
        return Flag(StringArg(args, 0, name).find(StringArg(args, 1, name)) != std::string::npos);
      }},
     {"lines", 1, 1, nullptr, true, Lines},
+    {"join", 2, 2, nullptr, true, Join},
+    {"column", 2, 2, nullptr, true, Column},
+    {"menuview", 1, 1, nullptr, true,
+     [](Host&, const std::string& name, Args& args) { return Value::String(MenuView(StringArg(args, 0, name))); }},
     {"numtochar", 1, 1, nullptr, true,
      [](Host&, const std::string& name, Args& args) {
        const int32_t code = IntegerArg(args, 0, name);
@@ -260,6 +301,57 @@ const FunctionForm kFunctions[] = {
     {"requestpath", 1, 1, nullptr, false,
      [](Host& host, const std::string& name, Args& args) {
        return Value::String(host.glue.Request(IntegerArg(args, 0, name)).path);
+     }},
+    // The player's path request N through the installed ResolvePath: the
+    // path the request holds afterwards (VOID without the provider).
+    {"resolve", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       const int32_t number = IntegerArg(args, 0, name);
+       if (!p.resolvePath) return Value();
+       p.resolvePath(host.glue.RequestHandle(number));
+       host.modules.RaisePendingError();
+       return Value::String(host.glue.Request(number).path);
+     }},
+    // LocalPathToUrl as the player calls it, with a 4,096-byte buffer
+    // holding PATH: the address written there, or VOID when it answers 0.
+    {"localpathtourl", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       if (!p.localPathToUrl) return Value();
+       std::string buffer = StringArg(args, 0, name);
+       buffer.resize(kPlayerPathBufferSize, '\0');
+       buffer.back() = '\0';
+       const int32_t answer = p.localPathToUrl(&buffer[0], kPlayerPathBufferSize);
+       host.modules.RaisePendingError();
+       return answer ? Value::String(buffer.c_str()) : Value();
+     }},
+    // AddFetchedUrl as the player calls it for a file it fetched: the
+    // provider's answer (VOID without the provider).
+    {"addfetchedurl", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const KemTitleMachineProviders& p = host.services.titleMachine.providers;
+       if (!p.addFetchedUrl) return Value();
+       const int32_t count = p.addFetchedUrl(StringArg(args, 0, name).c_str());
+       host.modules.RaisePendingError();
+       return Value::Integer(count);
+     }},
+
+    // The download cache.
+    {"cache", 1, 1, nullptr, false,
+     [](Host& host, const std::string& name, Args& args) {
+       const CachedUrl* record = host.world.network->Find(StringArg(args, 0, name));
+       const CachedUrl none;
+       if (!record) record = &none;
+       Value info = Value::NewPropList();
+       auto add = [&info](const char* property, Value value) {
+         info.props().emplace_back(Value::SymbolNamed(property), std::move(value));
+       };
+       add("state", Value::Integer(record->state));
+       add("path", record->localPath.empty() ? Value() : Value::String(record->localPath));
+       add("opened", record->opened ? Value::Integer(record->openMode) : Value());
+       add("stopped", record->stopped ? Value::Integer(record->stopReason) : Value());
+       return info;
      }},
 
     // The desktop.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/network.h"
 #include "host/world.h"
 #include "platform/files.h"
 
@@ -25,6 +26,13 @@ KemResult CopyOut(const std::string& text, char* buffer, uint32_t size) {
   return kKemOk;
 }
 
+// Whether the text begins with "http:", "https:" or "ftp:" in any case.
+bool IsWebAddress(const std::string& path) {
+  std::string head = path.substr(0, 6);
+  for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return head.compare(0, 5, "http:") == 0 || head.compare(0, 6, "https:") == 0 || head.compare(0, 4, "ftp:") == 0;
+}
+
 bool IsFile(const std::string& path) {
   uint32_t attributes = 0;
   return platform::GetAttributes(path.c_str(), &attributes) && (attributes & platform::kAttrFolder) == 0;
@@ -33,6 +41,12 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 GlueMovie::GlueMovie(World& world, int32_t number) : Service(IID_IKemUnknown), world_(world), number_(number) {}
+
+KemResult KEM_CALL GlueMovie::GetNetworkObject(IKemNetwork** out) {
+  if (!out) return kHostFailure;
+  *out = static_cast<IKemNetwork*>(world_.network->NetworkFor(number_).Give());
+  return kKemOk;
+}
 
 KemResult KEM_CALL GlueMovie::GetStreamStatusMode(int32_t* mode) {
   if (!mode) return kHostFailure;
@@ -77,19 +91,27 @@ KemResult KEM_CALL GlueService::SetRequestPath(void* request, const char* path) 
   return kKemOk;
 }
 
-// The host's own rule: a path resolves when it names an existing file.
+// The host's own rules: a path resolves when it names an existing file; a
+// web address (http:, https:, ftp:) resolves as itself, since the player
+// fetches it from the web.
 KemResult KEM_CALL GlueService::TryRequestPath(void* request, const char* candidate, uint8_t* resolved) {
   if (!request || !resolved) return kHostFailure;
   auto* r = static_cast<GlueRequest*>(request);
   const std::string path = candidate ? candidate : r->path;
-  *resolved = IsFile(path) ? 1 : 0;
+  *resolved = IsFile(path) || IsWebAddress(path) ? 1 : 0;
   if (*resolved) r->path = path;
   return kKemOk;
 }
 
-KemResult KEM_CALL GlueService::QueryMovieState(void*, int32_t, uint8_t* answer) {
+// The byte a script set for the movie whose stage sub-object it is; the
+// call is recorded with the argument.
+KemResult KEM_CALL GlueService::QueryMovieState(void* movie, int32_t argument, uint8_t* answer) {
   if (!answer) return kHostFailure;
   *answer = 0;
+  const MovieStage* stage = world_.network->StageAt(movie);
+  if (!stage) return kHostFailure;
+  *answer = stage->answer;
+  world_.Record(MakeEvent("moviestate", {Value::Integer(stage->movie()), Value::Integer(argument)}));
   return kKemOk;
 }
 

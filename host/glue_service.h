@@ -17,7 +17,8 @@ namespace kemhost {
 class GlueMovie final : public Service<IKemGlueMovie> {
  public:
   GlueMovie(World& world, int32_t number);
-  KemResult KEM_CALL Op3() override { return kKemOk; }
+  // The movie's network object (host/network.h).
+  KemResult KEM_CALL GetNetworkObject(IKemNetwork** out) override;
   KemResult KEM_CALL Op4() override { return kKemOk; }
   KemResult KEM_CALL Op5() override { return kKemOk; }
   KemResult KEM_CALL Op6() override { return kKemOk; }

@@ -142,6 +142,11 @@ void Interpreter::Execute(const Stmt& stmt, bool repl) {
       if (!quiet_) Print(Literal(v));
       return;
     }
+    case Stmt::Type::kSay: {
+      const Value v = Evaluate(*stmt.args[0]);
+      if (!quiet_) Print(TextOf(v));
+      return;
+    }
     case Stmt::Type::kCheck: {
       const Value got = Evaluate(*stmt.args[0]);
       const Value expected = Evaluate(*stmt.args[1]);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/library.h"
 
@@ -655,6 +656,9 @@ KemResult ModuleLoader::CreateInstanceFor(const KemGuid* classId, const KemGuid*
   Module* target = caller && caller->HasClass(*classId) ? caller : nullptr;
   for (auto& m : modules_) {
     if (!target && m->HasClass(*classId)) target = m.get();
+  }
+  if (!target && *classId == CLSID_KemDownloadCache) {
+    return host_.world.network->cacheObject().QueryInterface(iid, out);
   }
   if (!target) return kKemNoClass;
   KemResult r;

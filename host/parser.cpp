@@ -75,9 +75,9 @@ class Parser {
         stmt->args.push_back(ParseExpr());
         return stmt;
       }
-      if (lower == "put") {
+      if (lower == "put" || lower == "say") {
         Next();
-        stmt->type = Stmt::Type::kPut;
+        stmt->type = lower == "put" ? Stmt::Type::kPut : Stmt::Type::kSay;
         stmt->args.push_back(ParseExpr());
         return stmt;
       }

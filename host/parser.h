@@ -44,7 +44,7 @@ struct Expr {
 struct StatementForm;
 
 struct Stmt {
-  enum class Type { kAssign, kPut, kCheck, kEvents, kExpr, kCommand };
+  enum class Type { kAssign, kPut, kSay, kCheck, kEvents, kExpr, kCommand };
   Type type = Type::kExpr;
   int line = 0;
   std::string name;       // kAssign: the variable; kCommand: the keyword (with its second word,

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "host/media.h"
+#include "host/network.h"
 #include "host/palettes.h"
 #include "host/script_error.h"
 
@@ -395,6 +396,18 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
     world_.Record(MakeEvent("call", {Value::Integer(number_), Value::Symbol(name), arguments}));
   }
   return kKemOk;
+}
+
+KemResult KEM_CALL MovieObject::GetStage(IKemMovieStage** out) {
+  if (!out) return kHostFailure;
+  *out = closed ? nullptr : static_cast<IKemMovieStage*>(world_.network->StageFor(number_).Give());
+  return *out ? kKemOk : kHostFailure;
+}
+
+KemResult KEM_CALL MovieObject::GetNetworkObject(IKemNetwork** out) {
+  if (!out) return kHostFailure;
+  *out = closed ? nullptr : static_cast<IKemNetwork*>(world_.network->NetworkFor(number_).Give());
+  return *out ? kKemOk : kHostFailure;
 }
 
 PlayerServices::PlayerServices(Host& host) : Service(IID_IKemPlayerServices), host_(host), world_(host.world) {}
@@ -908,27 +921,10 @@ namespace {
 
 // One entry of a Register call: each Put becomes a record of the
 // dictionary. It frees itself at its last Release.
-class RegistryEntry final : public IKemRegistryEntry {
+class RegistryEntry final : public Transient<IKemRegistryEntry> {
  public:
   RegistryEntry(RegistryDictionary* dictionary, const KemGuid& classId, const KemGuid& iid)
       : dictionary_(dictionary), classId_(classId), iid_(iid) {}
-
-  KemResult KEM_CALL QueryInterface(const KemGuid* iid, void** out) override {
-    if (!out) return kKemNoInterface;
-    if (iid && *iid == IID_IKemUnknown) {
-      *out = static_cast<IKemRegistryEntry*>(this);
-      AddRef();
-      return kKemOk;
-    }
-    *out = nullptr;
-    return kKemNoInterface;
-  }
-  uint32_t KEM_CALL AddRef() override { return ++refs_; }
-  uint32_t KEM_CALL Release() override {
-    const uint32_t refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
 
   KemResult KEM_CALL Put(int32_t type, const void* data, uint32_t size, const char* key) override {
     RegistryPutRecord put{classId_, iid_, key ? key : "", type, size, Value()};
@@ -965,7 +961,6 @@ class RegistryEntry final : public IKemRegistryEntry {
   RegistryDictionary* dictionary_;
   KemGuid classId_;
   KemGuid iid_;
-  uint32_t refs_ = 1;
 };
 
 }  // namespace

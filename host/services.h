@@ -63,6 +63,38 @@ class Service : public Interface {
   uint32_t refs_ = 0;
 };
 
+// QueryInterface (IID_IKemUnknown alone), AddRef and Release of an object
+// made for a module, which frees itself at its last Release; it starts
+// with the one reference of whoever it is handed to.
+template <class Interface>
+class Transient : public Interface {
+ public:
+  Transient() = default;
+  virtual ~Transient() = default;
+  Transient(const Transient&) = delete;
+  Transient& operator=(const Transient&) = delete;
+  KemResult KEM_CALL QueryInterface(const KemGuid* iid, void** out) override {
+    if (!out) return kKemNoInterface;
+    if (iid && *iid == IID_IKemUnknown) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return kKemOk;
+    }
+    *out = nullptr;
+    return kKemNoInterface;
+  }
+  uint32_t KEM_CALL AddRef() override { return ++refs_; }
+  uint32_t KEM_CALL Release() override {
+    if (refs_ == 0) return 0;
+    const uint32_t refs = --refs_;
+    if (refs == 0) delete this;
+    return refs;
+  }
+
+ private:
+  uint32_t refs_ = 1;
+};
+
 class BlockAllocator : public Service<IKemBlockAllocator> {
  public:
   explicit BlockAllocator(World& world);
@@ -130,6 +162,9 @@ class MovieObject final : public Service<IKemMovie> {
   MovieObject(World& world, int32_t number);
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
   KemResult KEM_CALL CallHandler(KemSymbol name, int32_t argCount, const KemValue* args, KemValue* result) override;
+  // The movie's objects of host/network.h.
+  KemResult KEM_CALL GetStage(IKemMovieStage** out) override;
+  KemResult KEM_CALL GetNetworkObject(IKemNetwork** out) override;
 
   int32_t number() const { return number_; }
   std::string path;

@@ -2,6 +2,7 @@
 
 #include "host/cast_script.h"
 #include "host/host.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/host_support.h"
@@ -73,6 +74,29 @@ void AnswerDialog(Host& host, const Args& args) {
     answer.actions.push_back(std::move(action));
   }
   host.services.dialogs.answers.push_back(std::move(answer));
+}
+
+// cache "url" "bytes", cache "url" file "path", cache "url" notcached,
+// cache "url" state N
+void SetCache(Host& host, const std::string& name, const Args& args, bool) {
+  Network& network = *host.world.network;
+  const char* usage = "cache: a URL, then its bytes, file \"path\", notcached or state N";
+  const std::string& url = StringArg(args, 0, name);
+  const std::string word = WordArg(args, 1);
+  if (word.empty() && args.size() == 2) {
+    if (!network.PutBytes(url, StringArg(args, 1, name))) throw ScriptError("cache: cannot write the file of \"" + url + "\"");
+  } else if (word == "file" && args.size() == 3) {
+    const std::string& path = StringArg(args, 2, name);
+    if (!network.PutFile(url, path)) throw ScriptError("cache: cannot copy \"" + path + "\" into the cache");
+  } else if (word == "notcached" && args.size() == 2) {
+    network.SetState(url, kKemCacheStateNotCached);
+  } else if (word == "state" && args.size() == 3) {
+    const int32_t state = IntegerArg(args, 2, name);
+    if (state == kKemCacheStateCached) throw ScriptError("cache: a cached URL is given its bytes or a file");
+    network.SetState(url, state);
+  } else {
+    throw ScriptError(usage);
+  }
 }
 
 // movie N "path"
@@ -408,6 +432,15 @@ const StatementForm kStatements[] = {
        request.moviePath = StringArg(args, 1, name);
        request.movieFolder = StringArg(args, 2, name);
        request.path = StringArg(args, 3, name);
+     }},
+
+    // The download cache and the movies' stages.
+    {"cache", nullptr, 2, 3, false, "file notcached state", SetCache},
+    {"moviestate", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const int32_t answer = IntegerArg(args, 1, name);
+       if (answer < 0 || answer > 255) throw ScriptError("moviestate: the answer is a byte, 0 to 255");
+       host.world.network->StageFor(IntegerArg(args, 0, name)).answer = static_cast<uint8_t>(answer);
      }},
 
     // Other processes and the queues.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/network.h"
 #include "host/script_error.h"
 #include "host/services.h"
 #include "platform/files.h"
@@ -10,7 +11,7 @@
 
 namespace kemhost {
 
-World::World() {
+World::World() : network(std::make_unique<Network>()) {
   using namespace std::chrono;
   calendarSeconds = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
   tickCount = static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

@@ -17,6 +17,7 @@
 namespace kemhost {
 
 class MovieObject;
+class Network;
 
 struct World {
   World();
@@ -40,6 +41,10 @@ struct World {
   std::map<int32_t, std::unique_ptr<MovieObject>> movies;
   int32_t activeMovie = 0;
   bool anyMovieMade = false;
+
+  // The download cache and the movies' network and stage objects
+  // (host/network.h).
+  std::unique_ptr<Network> network;
 
   std::vector<Value> events;
   void Record(Value event);

@@ -20,7 +20,11 @@ class HostCallback : public IKemHostCallback {
   }
   uint32_t KEM_CALL AddRef() override { return 1; }
   uint32_t KEM_CALL Release() override { return 1; }
-  KemResult KEM_CALL CreateInstance(const KemGuid*, const KemGuid*, void**) override { return kKemNoClass; }
+  // The host's own classes (the download cache) and those of the loaded
+  // modules, as an instance's callback makes them.
+  KemResult KEM_CALL CreateInstance(const KemGuid* classId, const KemGuid* iid, void** out) override {
+    return host_.modules.CreateInstanceFor(classId, iid, out, nullptr);
+  }
   KemResult KEM_CALL UseModuleResources(void*, void**) override { return kKemOk; }
   KemResult KEM_CALL RestoreResources(void*) override { return kKemOk; }
 

@@ -37,6 +37,7 @@ class TPtrGroup {
       return false;
     }
     items_[count_++] = item;
+    ++changes_;
     return true;
   }
 
@@ -44,9 +45,14 @@ class TPtrGroup {
   void Clear() {
     for (int32_t i = 0; i < count_; ++i) delete items_[i];
     count_ = 0;
+    ++changes_;
   }
 
   int32_t Count() const { return count_; }
+  // Counts the appends and clears so far: an index over the group is in
+  // step with it while this stays the same (elements are not changed in
+  // place).
+  uint32_t Changes() const { return changes_; }
   int32_t Capacity() const { return capacity_; }
 
   // The element at `index`, or null outside 0..Count()-1.
@@ -70,6 +76,7 @@ class TPtrGroup {
   T** items_;
   int32_t count_;
   int32_t capacity_;
+  uint32_t changes_ = 0;
 };
 
 #endif  // VAULTKEEP_CORE_PTR_GROUP_H

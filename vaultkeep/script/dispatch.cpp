@@ -13,6 +13,7 @@
 #include "vaultkeep/script/menu_methods.h"
 #include "vaultkeep/script/method_table.h"
 #include "vaultkeep/script/module_state.h"
+#include "vaultkeep/script/save_methods.h"
 #include "vaultkeep/script/session_methods.h"
 #include "vaultkeep/script/startup.h"
 #include "vaultkeep/script/url_methods.h"
@@ -52,7 +53,7 @@ constexpr MethodEntry kMethods[] = {
     {kMethodSetCurrentViviruzayToZontrixRoot, &Run<SetCurrentViviruzayToZontrixRoot>},
     {kMethodRegisterCallback, &Run<RegisterCallback>},
     {kMethodUnregisterCallback, &Run<UnregisterCallback>},
-    {kMethodColdSave, &NotBuilt},
+    {kMethodColdSave, &Run<ColdSave>},
     {kMethodZxCommand, &ZxCommand},
     {kMethodRescanDisk, &Run<RescanDisk>},
     {kMethodGetInfo, &Run<GetInfo>},
@@ -63,16 +64,16 @@ constexpr MethodEntry kMethods[] = {
     {kMethodBeginSession, &Run<BeginSession>},
     {kMethodSetTempoScaleFactor, &Run<SetTempoScaleFactor>},
     {kMethodTransport, &Run<Transport>},
-    {kMethodSaveSession, &NotBuilt},
+    {kMethodSaveSession, &Run<SaveSession>},
     {kMethodEndSession, &Run<EndSession>},
     {kMethodGoPageURL, &NotBuilt},
     {kMethodGoSendURL, &NotBuilt},
     {kMethodGoSearchURL, &NotBuilt},
     {kMethodGoHomeURL, &NotBuilt},
-    {kMethodGetSaveMovieInfo, &NotBuilt},
-    {kMethodGetDownloadList, &NotBuilt},
-    {kMethodCompleteSaveMachine, &NotBuilt},
-    {kMethodCompleteSaveFail, &NotBuilt},
+    {kMethodGetSaveMovieInfo, &Run<GetSaveMovieInfo>},
+    {kMethodGetDownloadList, &Run<GetDownloadList>},
+    {kMethodCompleteSaveMachine, &Run<CompleteSaveMachine>},
+    {kMethodCompleteSaveFail, &Run<CompleteSaveFail>},
     {kMethodGiveUpSomeCpuTime, &Run<GiveUpSomeCpuTime>},
     {kMethodGetUiLanguage, &Run<GetUiLanguage>},
 };

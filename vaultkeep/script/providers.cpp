@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/saving/path_resolution.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/session.h"
 
@@ -13,39 +14,25 @@ namespace {
 // bytes, and reused.
 void* gEmptyParameterBlock = nullptr;
 
-// A path request stays as the host made it.
-int32_t KEM_CALL ResolvePath(void*) { return 0; }
-
-// The address the current session's title saved at the local path in the
-// buffer, written over it (cut to the buffer, always terminated): 1; 0
-// when no session or none of its title's files is at that path.
-int32_t KEM_CALL LocalPathToUrl(char* buffer, uint32_t size) {
-  if (!buffer || size == 0) return 0;
+int32_t KEM_CALL ResolvePathProvider(void* request) {
   try {
-    TSession* session = CurrentSession();
-    // The path ends at its NUL or at the end of the buffer.
-    TString path;
-    const auto* end = static_cast<const char*>(std::memchr(buffer, '\0', size));
-    path.Assign(buffer, static_cast<int32_t>(end ? end - buffer : size));
-    TString address;
-    if (!session || !session->FindUrlOfLocalFile(path, false, &address)) return 0;
-    const uint32_t length = static_cast<uint32_t>(address.Length());
-    const uint32_t n = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, address.Text(), n);
-    buffer[n] = '\0';
-    buffer[size - 1] = '\0';
-    return 1;
+    ResolvePath(request);
+  } catch (...) {
+  }
+  return 0;
+}
+
+int32_t KEM_CALL LocalPathToUrlProvider(char* buffer, uint32_t size) {
+  try {
+    return LocalPathToUrl(buffer, size);
   } catch (...) {
     return 0;
   }
 }
 
-// The host fetched `address` for the current session's title: the new
-// number of its fetched addresses, 0 without a session.
-int32_t KEM_CALL AddFetchedUrl(const char* address) {
+int32_t KEM_CALL AddFetchedUrlProvider(const char* address) {
   try {
-    TSession* session = CurrentSession();
-    return session ? session->AddFetchedUrl(TString(address ? address : "")) : 0;
+    return AddFetchedUrl(address);
   } catch (...) {
     return 0;
   }
@@ -89,9 +76,9 @@ void KEM_CALL PlayerKind(char* buffer, uint32_t size) {
 
 KemTitleMachineProviders MachineProviders(bool authoring) {
   KemTitleMachineProviders providers{};
-  providers.resolvePath = ResolvePath;
-  providers.localPathToUrl = LocalPathToUrl;
-  providers.addFetchedUrl = AddFetchedUrl;
+  providers.resolvePath = ResolvePathProvider;
+  providers.localPathToUrl = LocalPathToUrlProvider;
+  providers.addFetchedUrl = AddFetchedUrlProvider;
   providers.versionText = VersionText;
   providers.parameterBlock = ParameterBlock;
   providers.playerKind = authoring ? nullptr : PlayerKind;

@@ -194,22 +194,7 @@ bool TSession::LocalPathOf(const TString& address, TString* path) const {
 
 bool TSession::FindUrlOfLocalFile(const TString& localPath, bool folderMode, TString* address) const {
   const TTitleCore* title = Title();
-  TString first;
-  if (!title || !title->GetFirstUrl(&first)) return false;
-  const TString wanted = folderMode ? ParentFolder(localPath) : localPath;
-  const TPtrGroup<TString>& urls = title->Urls();
-  bool found = false;
-  for (int32_t i = 0; i < urls.Count(); ++i) {
-    const TString* url = urls.At(i);
-    if (!url) continue;
-    TString copy;
-    if (!LocalCopy(*title, first, folderMode ? UrlFolder(*url) : *url, &copy)) continue;
-    if (CompareNoCase(copy.Text(), wanted.Text()) == 0) {
-      *address = *url;
-      found = true;
-    }
-  }
-  return found;
+  return title && copyIndex_.Find(*title, localPath, folderMode, address);
 }
 
 TMap* NewSessionsMap() { return new TMap(&DeleteSession); }

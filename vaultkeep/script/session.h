@@ -14,6 +14,7 @@
 #include "vaultkeep/core/ptr_group.h"
 #include "vaultkeep/core/tmap.h"
 #include "vaultkeep/core/tstring.h"
+#include "vaultkeep/saving/local_copy_index.h"
 
 namespace vk {
 
@@ -101,7 +102,8 @@ class TSession {
   // The address of which `localPath` is the title's local copy: the last
   // of the title's URLs whose copy is that path (compared without regard
   // to case). With `folderMode` the path's folder is compared with each
-  // URL's folder. False without a first URL or a match.
+  // URL's folder. False without a first URL or a match. An index kept in
+  // step with the title's URL list answers, not a walk over the list.
   bool FindUrlOfLocalFile(const TString& localPath, bool folderMode, TString* address) const;
 
  private:
@@ -123,6 +125,7 @@ class TSession {
   TMap reported_;
   mutable TDiskTitle* diskTitle_;
   TPtrGroup<TString> updateNames_;
+  mutable TLocalCopyIndex copyIndex_;
   bool firstUse_ = false;
   uint16_t tempoScale_ = kNormalTempoScale;
 };

@@ -69,23 +69,23 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodGlobalHandler, kKemOk},
       {kMethodParentHandler, kKemOk},
       {kMethodChildHandler, kKemOk},
-      {kMethodColdSave, kKemNotImplemented},
+      {kMethodColdSave, kKemOk},
       // The play menu and the session methods are built: without a
       // database, a session or arguments they give nothing.
       {kMethodGetInfoMenuDB, kKemOk},
       {kMethodBeginSession, kKemOk},
       {kMethodSetTempoScaleFactor, kKemOk},
       {kMethodTransport, kKemOk},
-      {kMethodSaveSession, kKemNotImplemented},
+      {kMethodSaveSession, kKemOk},
       {kMethodEndSession, kKemOk},
       {kMethodGoPageURL, kKemNotImplemented},
       {kMethodGoSendURL, kKemNotImplemented},
       {kMethodGoSearchURL, kKemNotImplemented},
       {kMethodGoHomeURL, kKemNotImplemented},
-      {kMethodGetSaveMovieInfo, kKemNotImplemented},
-      {kMethodGetDownloadList, kKemNotImplemented},
-      {kMethodCompleteSaveMachine, kKemNotImplemented},
-      {kMethodCompleteSaveFail, kKemNotImplemented},
+      // The save application's methods are built; the two that answer
+      // a list are covered by the saving scripts.
+      {kMethodCompleteSaveMachine, kKemOk},
+      {kMethodCompleteSaveFail, kKemOk},
       // Past the table: ignored.
       {kMethodCount, kKemOk},
       {-1, kKemOk},
