@@ -184,6 +184,26 @@ struct IKemDesktopAgent : IKemUnknown {
     return kKemAgentNotImplemented;
   }
 
+  // --- The user's web browser ---
+  // A DDE request in text format to the server `service` on `topic` for
+  // `item`, as the browsers running on the desktop answer it: *accepted 1
+  // when a server took it, 0 when none did. A failure means "the agent does
+  // not do this": the platform then asks the system.
+  virtual KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item,
+                                        int32_t* accepted) {
+    (void)service, (void)topic, (void)item;
+    if (accepted) *accepted = 0;
+    return kKemAgentNotImplemented;
+  }
+  // Starts the program at a Windows path with `argument` as its one
+  // argument: *started 1 when it started. kKemAgentNotImplemented means the
+  // platform starts it itself.
+  virtual KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) {
+    (void)path, (void)argument;
+    if (started) *started = 0;
+    return kKemAgentNotImplemented;
+  }
+
   // --- Dialogs ---
   // A dialog resource the platform shows as a model of its own (POSIX,
   // where there is no dialog manager) is up: the agent answers it as the

@@ -42,7 +42,9 @@ void* DialogService::Give() {
 
 KemResult KEM_CALL DialogService::GetParentWindow(uintptr_t* window) {
   if (!window) return kFailure;
-  *window = windows_.stageWindow();
+  // The agent's own stage (id 1) is no system window: then the dialogs
+  // belong to the desktop.
+  *window = windows_.stageWindow() == DesktopWindows::kStageWindow ? 0 : windows_.stageWindow();
   return kKemOk;
 }
 
@@ -50,6 +52,9 @@ KemResult KEM_CALL DialogService::BeginModal(uintptr_t* token) {
   if (!token) return kFailure;
   *token = nextToken_++;
   modal_.push_back(*token);
+  // A module may show the system's open-file dialog inside the bracket.
+  platform::WatchOpenFileDialog([this](const char* title, const char* folder, const char* name,
+                                       IKemOpenFileDialog& dialog) { AnswerOpenFile(title, folder, name, dialog); });
   return kKemOk;
 }
 
@@ -59,6 +64,7 @@ KemResult KEM_CALL DialogService::EndModal(uintptr_t token) {
     return kFailure;
   }
   modal_.pop_back();
+  if (modal_.empty()) platform::WatchOpenFileDialog(nullptr);
   return kKemOk;
 }
 
@@ -66,9 +72,8 @@ KemResult KEM_CALL DialogService::RunDialog(void* module, int32_t resourceId, Ke
                                             intptr_t parameter, intptr_t* endValue) {
   if (!endValue) return kFailure;
   if (modal_.empty()) world_.SetPendingError("a module ran dialog " + std::to_string(resourceId) + " outside a modal bracket");
-  uintptr_t parent = windows_.stageWindow();
-  // The agent's own stage (id 1) is no system window.
-  if (parent == DesktopWindows::kStageWindow) parent = 0;
+  uintptr_t parent = 0;
+  GetParentWindow(&parent);
   *endValue = platform::RunResourceDialog(module, resourceId, parent, procedure, parameter,
                                           [this, resourceId](IKemDialogView& view) { Answer(resourceId, view); });
   return kKemOk;

@@ -41,7 +41,8 @@ class DialogService final : public IKemDialogs {
   uint32_t KEM_CALL Release() override { return refs_ > 0 ? --refs_ : 0; }
   void* Give();
 
-  // The stage window (the system's on Win32 once it is shown).
+  // The stage window when it is the system's (Win32, once a drawing showed
+  // it), else 0: the desktop.
   KemResult KEM_CALL GetParentWindow(uintptr_t* window) override;
   // Modal brackets nest; EndModal takes the innermost token.
   KemResult KEM_CALL BeginModal(uintptr_t* token) override;

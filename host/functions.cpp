@@ -4,8 +4,8 @@
 
 #include "host/cast_script.h"
 #include "host/host.h"
-#include "host/network.h"
 #include "host/menu_view.h"
+#include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -353,6 +353,14 @@ const FunctionForm kFunctions[] = {
        add("stopped", record->stopped ? Value::Integer(record->stopReason) : Value());
        return info;
      }},
+    {"siteport", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) { return host.site.running() ? Value::Integer(host.site.port()) : Value(); }},
+    {"siteurl", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) {
+       return host.site.running() ? Value::String("http://127.0.0.1:" + std::to_string(host.site.port())) : Value();
+     }},
+    {"siterequests", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) { return StringList(host.site.Requests()); }},
 
     // The desktop.
     {"mixer", 1, 1, nullptr, false,

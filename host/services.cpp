@@ -9,6 +9,7 @@
 #include "host/network.h"
 #include "host/palettes.h"
 #include "host/script_error.h"
+#include "platform/files.h"
 
 namespace kemhost {
 namespace {
@@ -296,6 +297,16 @@ KemResult KEM_CALL ScriptValues::ReplyToInteger(int32_t reply, int32_t* out) {
 
 // --- Lists ---
 
+namespace {
+
+// The room a list or property list gets with its first entry: a module
+// builds a row of a query result entry by entry, and growing from one
+// entry by doubling would move a row of four twice.
+constexpr size_t kFirstListRoom = 8;
+constexpr size_t kFirstPropRoom = 4;
+
+}  // namespace
+
 ListServices::ListServices() : Service(IID_IKemListServices) {}
 
 KemResult KEM_CALL ListServices::NewList(KemValue* out) {
@@ -307,7 +318,11 @@ KemResult KEM_CALL ListServices::NewList(KemValue* out) {
 KemResult KEM_CALL ListServices::Append(KemValue* list, const KemValue* item) {
   const Value l = In(list);
   if (l.kind() != Kind::kList) return kHostFailure;
-  l.items().push_back(In(item));
+  std::vector<Value>& items = l.items();
+  // A list a module fills starts with room for several items, so the
+  // first appends do not each move it.
+  if (items.empty() && items.capacity() < kFirstListRoom) items.reserve(kFirstListRoom);
+  items.push_back(In(item));
   return kKemOk;
 }
 
@@ -345,7 +360,9 @@ KemResult KEM_CALL ListServices::NewPropList(KemValue* out) {
 KemResult KEM_CALL ListServices::AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) {
   const Value l = In(propList);
   if (l.kind() != Kind::kPropList) return kHostFailure;
-  l.props().emplace_back(In(name), In(value));
+  std::vector<std::pair<Value, Value>>& props = l.props();
+  if (props.empty() && props.capacity() < kFirstPropRoom) props.reserve(kFirstPropRoom);
+  props.emplace_back(In(name), In(value));
   return kKemOk;
 }
 
@@ -392,6 +409,7 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
   const Value arguments = ArgumentList(argCount, args);
   if (EqualNoCase(SymbolNameOf(name), "do") && argCount == 1 && arguments.items()[0].kind() == Kind::kString) {
     world_.Record(MakeEvent("do", {Value::Integer(number_), arguments.items()[0]}));
+    world_.network->RunMovieStatement(arguments.items()[0].text(), world_);
   } else {
     world_.Record(MakeEvent("call", {Value::Integer(number_), Value::Symbol(name), arguments}));
   }
@@ -912,6 +930,29 @@ KemResult KEM_CALL DesktopAgent::AttemptInternetConnection(uint32_t* result) {
   if (!result) return kHostFailure;
   *result = world_.internetConnects ? 0 : 1;
   world_.Record(MakeEvent("connect", {Value::Integer(world_.internetConnects ? 1 : 0)}));
+  return kKemOk;
+}
+
+// A browser's DDE server answers as `ddeserver` said; none answers for a
+// service never named. Each request is recorded.
+KemResult KEM_CALL DesktopAgent::DdeRequest(const char* service, const char* topic, const char* item,
+                                            int32_t* accepted) {
+  if (!service || !topic || !item || !accepted) return kHostFailure;
+  auto found = world_.ddeServers.find(Lower(service));
+  *accepted = found != world_.ddeServers.end() && found->second ? 1 : 0;
+  world_.Record(MakeEvent("dde", {Value::String(service), Value::String(topic), Value::String(item)}));
+  return kKemOk;
+}
+
+// Programs are not run: a start is recorded, and it succeeds when the
+// program file exists.
+KemResult KEM_CALL DesktopAgent::StartProgram(const char* path, const char* argument, int32_t* started) {
+  if (!path || !argument || !started) return kHostFailure;
+  uint32_t attributes = 0;
+  *started = platform::GetAttributes(path, &attributes) && (attributes & platform::kAttrFolder) == 0 ? 1 : 0;
+  Value args = Value::NewList();
+  args.items().push_back(Value::String(argument));
+  world_.Record(MakeEvent("launch", {Value::String(path), args}));
   return kKemOk;
 }
 

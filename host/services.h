@@ -301,6 +301,8 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL BrowserNavigate(uintptr_t window, const char* address) override;
   KemResult KEM_CALL MouseWatchInstall(KemMouseWatch watch, const char* module, uintptr_t* hook) override;
   KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
+  KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item, int32_t* accepted) override;
+  KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) override;
   // A dialog the module's platform layer plays (POSIX) goes to `dialogs`.
   KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) override;
   KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,

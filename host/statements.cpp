@@ -99,6 +99,25 @@ void SetCache(Host& host, const std::string& name, const Args& args, bool) {
   }
 }
 
+// site start "folder", site stop, site answer "text", site delay MS,
+// site status N
+void Site(Host& host, const std::string& name, const Args& args, bool) {
+  const std::string word = WordArg(args, 0);
+  if (word == "start" && args.size() == 2) {
+    host.site.Start(host.modules.folders(), StringArg(args, 1, name));
+  } else if (word == "stop" && args.size() == 1) {
+    host.site.Stop();
+  } else if (word == "answer" && args.size() == 2) {
+    host.site.SetAnswer(StringArg(args, 1, name));
+  } else if (word == "delay" && args.size() == 2) {
+    host.site.SetDelay(IntegerArg(args, 1, name));
+  } else if (word == "status" && args.size() == 2) {
+    host.site.SetStatus(IntegerArg(args, 1, name));
+  } else {
+    throw ScriptError("site: start \"folder\", stop, answer \"text\", delay MS or status N");
+  }
+}
+
 // movie N "path"
 void MakeMovie(Host& host, const std::string& name, const Args& args, bool) {
   World& world = host.world;
@@ -436,6 +455,42 @@ const StatementForm kStatements[] = {
 
     // The download cache and the movies' stages.
     {"cache", nullptr, 2, 3, false, "file notcached state", SetCache},
+    {"site", nullptr, 1, 2, false, "start stop answer delay status", Site},
+    {"fetch", nullptr, 1, 2, false, "none loopback all deadline",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       Network& network = *host.world.network;
+       const std::string word = WordArg(args, 0);
+       if (word == "deadline" && args.size() == 2) {
+         const int32_t ms = IntegerArg(args, 1, name);
+         if (ms < 1) throw ScriptError("fetch deadline: at least 1 millisecond");
+         network.fetchDeadlineMs = static_cast<uint32_t>(ms);
+       } else if (args.size() == 1 && (word == "none" || word == "loopback" || word == "all")) {
+         network.fetchScope = word == "none" ? FetchScope::kNone
+                              : word == "all" ? FetchScope::kAll
+                                              : FetchScope::kLoopback;
+       } else {
+         throw ScriptError("fetch: none, loopback, all or deadline MS");
+       }
+     }},
+    {"moviedo", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       MovieObject& movie = MovieNumbered(host, IntegerArg(args, 0, name), name);
+       const Value text = Value::String(StringArg(args, 1, name));
+       const KemValue argument = text.Lend();
+       movie.CallHandler(InternSymbol("do"), 1, &argument, nullptr);
+     }},
+    {"ddeserver", nullptr, 2, 2, false, "accepts refuses none",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const std::string& service = StringArg(args, 0, name);
+       const std::string word = WordArg(args, 1);
+       if (word == "none") {
+         host.world.ddeServers.erase(Lower(service));
+       } else if (word == "accepts" || word == "refuses") {
+         host.world.ddeServers[Lower(service)] = word == "accepts";
+       } else {
+         throw ScriptError("ddeserver: a service name, then accepts, refuses or none");
+       }
+     }},
     {"moviestate", nullptr, 2, 2, false, nullptr,
      [](Host& host, const std::string& name, const Args& args, bool) {
        const int32_t answer = IntegerArg(args, 1, name);

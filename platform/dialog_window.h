@@ -20,6 +20,14 @@ namespace platform {
 intptr_t RunResourceDialog(void* module, int32_t resourceId, uintptr_t parent, KemDialogProc procedure,
                            intptr_t parameter, const std::function<void(IKemDialogView&)>& person);
 
+// While armed, the first open-file dialog of the system that this thread
+// shows (a module's GetOpenFileName) is handed to `person` with its title, its
+// folder, its name box's text and a view of the real dialog: its template panel, a selection in its file list, a
+// confirmation with its Open button, Cancel. Disarming (an empty
+// `person`) stops the watch. Nothing happens on POSIX, where the module's
+// platform layer hands its dialog to the desktop agent itself.
+void WatchOpenFileDialog(const std::function<void(const char*, const char*, const char*, IKemOpenFileDialog&)>& person);
+
 }  // namespace platform
 
 #endif  // PLATFORM_DIALOG_WINDOW_H

@@ -85,6 +85,14 @@ bool GetFileSize(const char* path, uint64_t* size);
 // stdio side (each write reaches the file at once).
 FILE* OpenFile(const char* path, const char* mode);
 
+// Reads the file at `path` whole in text mode, as OpenFile(path, "r") and
+// fread to the end give it ("\r\n" as "\n", a lone "\r" kept, nothing
+// from a Ctrl-Z on), into `out`. Fails, `out` empty, as OpenFile fails (a
+// folder with 5), with 8 for a file of 2^31 - 1 bytes or more, or when a
+// read fails. On POSIX a file spelled as on disk costs one open, one fstat,
+// one read and one close.
+bool ReadTextFile(const char* path, std::string* out);
+
 // "C:\windows", without a trailing backslash.
 std::string WindowsFolder();
 

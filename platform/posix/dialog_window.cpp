@@ -9,4 +9,6 @@ intptr_t RunResourceDialog(void*, int32_t, uintptr_t, KemDialogProc, intptr_t,
   return -1;
 }
 
+void WatchOpenFileDialog(const std::function<void(const char*, const char*, const char*, IKemOpenFileDialog&)>&) {}
+
 }  // namespace platform

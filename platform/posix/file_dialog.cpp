@@ -31,6 +31,11 @@ class PlayedDialog final : public IKemOpenFileDialog {
   PlayedDialog(const OpenFileRequest& request, FileDialogHook& hook)
       : hook_(hook), logic_(hook), panel_(request.panel ? *request.panel : kNoPanel, logic_) {
     panel_.Open();
+    // The dialog opens on its folder with the suggested name selected, and
+    // tells the hook so, as the system's does.
+    std::string start = request.initialFolder;
+    if (!start.empty() && start.back() != '\\') start += '\\';
+    hook_.SelectionChanged(panel_, (start + request.fileName).substr(0, 400));
   }
   IKemDialogView* KEM_CALL Panel() override { return &panel_; }
   KemResult KEM_CALL Select(const char* path) override {
@@ -78,8 +83,11 @@ int32_t RunOpenFileDialog(IKemDialogs* service, const OpenFileRequest& request, 
   PlayedDialog dialog(request, hook);
   IKemDesktopAgent* agent = DesktopAgent();
   int32_t result = kOpenFileFailed;
-  if (agent && agent->AnswerOpenFile(request.title.c_str(), request.initialFolder.c_str(), request.fileName.c_str(),
-                                     &dialog) == kKemOk) {
+  // The folder as the system's dialog reports it: no trailing backslash
+  // but a root's.
+  std::string folder = request.initialFolder;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  if (agent && agent->AnswerOpenFile(request.title.c_str(), folder.c_str(), request.fileName.c_str(), &dialog) == kKemOk) {
     result = dialog.chosen().empty() ? kOpenFileCancelled : kOpenFileChosen;
     if (result == kOpenFileChosen && path) *path = dialog.chosen();
   }

@@ -51,13 +51,25 @@ bool Fail(uint32_t error) {
   return false;
 }
 
-// One prepared statement, reset and cleared when it goes out of scope.
+// The prepared statement of `sql` on `db`: the connection's kept one when
+// `db` is the registry's connection (*kept true), else a new one.
+sqlite3_stmt* PrepareStatement(sqlite3* db, const char* sql, bool* kept);
+
+// One prepared statement, reset and cleared when it goes out of scope. The
+// statements of the registry's connection are prepared once and kept with
+// it, since parsing them again for every operation cost more than the
+// operation itself.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  Statement(sqlite3* db, const char* sql) : db_(db) { stmt_ = PrepareStatement(db, sql, &kept_); }
+  ~Statement() {
+    if (!kept_) {
+      sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -82,6 +94,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool kept_ = false;
 };
 
 class Registry {
@@ -94,12 +107,15 @@ class Registry {
     if (db_ && pid_ != getpid()) {
       // A connection must not cross fork(): the child leaves the parent's
       // alone (closing it could disturb the parent's locks) and opens its own.
+      // Its kept statements belong to that connection too.
+      prepared_.clear();
       db_ = nullptr;
     }
     struct stat st;
     const bool present = stat(path.c_str(), &st) == 0;
     if (db_ && (path != path_ || !present || st.st_dev != device_ || st.st_ino != inode_)) {
       // Another root, or this root's database was removed or replaced.
+      ForgetStatements();
       sqlite3_close_v2(db_);
       db_ = nullptr;
       handles_.clear();  // they named keys of the other database
@@ -139,8 +155,12 @@ class Registry {
   // the process that opened it.
   void Disconnect() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ && pid_ == getpid()) sqlite3_close_v2(db_);
+    if (db_ && pid_ == getpid()) {
+      ForgetStatements();
+      sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*>().swap(prepared_);
     // Swapped, not cleared, so their memory goes too.
     std::string().swap(path_);
     std::unordered_map<RegHandle, int64_t>().swap(handles_);
@@ -150,6 +170,32 @@ class Registry {
   static bool HasHiveRoots(sqlite3* db) {
     Statement s(db, "SELECT count(*) FROM keys WHERE id IN (1, 2)");
     return s.ok() && s.Step() == SQLITE_ROW && s.Int(0) == 2;
+  }
+
+  // The kept statement of `sql` (a literal: kept by its address) on the
+  // connection, prepared on first use; null when it does not prepare.
+  sqlite3_stmt* Prepared(const char* sql) {
+    const auto found = prepared_.find(sql);
+    if (found != prepared_.end()) return found->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    prepared_[sql] = stmt;
+    return stmt;
+  }
+
+  // Runs one kept statement without results (BEGIN, COMMIT, ROLLBACK),
+  // waiting out another process's lock as Exec does.
+  bool Step(const char* sql) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      Statement s(db_, sql);
+      const int rc = s.Step();
+      if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+      if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return false;
+    }
+    return false;
   }
 
   // Runs a statement without results, waiting out another process's lock.
@@ -200,11 +246,33 @@ class Registry {
   pid_t pid_ = 0;
   std::unordered_map<RegHandle, int64_t> handles_;
   RegHandle next_ = 0x1000;
+  std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+
+  void ForgetStatements() {
+    for (const auto& entry : prepared_) sqlite3_finalize(entry.second);
+    prepared_.clear();
+  }
 };
 
 posix::LibraryObject<Registry> gRegistry;
 
 Registry& TheRegistry() { return gRegistry.Get(); }
+
+sqlite3_stmt* PrepareStatement(sqlite3* db, const char* sql, bool* kept) {
+  *kept = false;
+  if (Registry* registry = gRegistry.IfMade()) {
+    if (db && db == registry->db()) {
+      *kept = true;
+      return registry->Prepared(sql);
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  return stmt;
+}
 
 // The connection ends with the library that opened it: this destructor
 // runs when a module is unloaded (and when a program ends), so a host that
@@ -221,11 +289,11 @@ class Operation {
  public:
   explicit Operation(bool writes) : registry_(TheRegistry()), lock_(registry_.mutex()) {
     if (!registry_.Connect()) return;
-    open_ = Registry::Exec(registry_.db(), writes ? "BEGIN IMMEDIATE" : "BEGIN");
+    open_ = registry_.Step(writes ? "BEGIN IMMEDIATE" : "BEGIN");
     if (!open_) posix::SetLastError(kErrRegistryIoFailed);
   }
   ~Operation() {
-    if (open_) Registry::Exec(registry_.db(), "ROLLBACK");
+    if (open_) registry_.Step("ROLLBACK");
   }
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
@@ -236,8 +304,8 @@ class Operation {
 
   bool Commit() {
     open_ = false;
-    if (Registry::Exec(registry_.db(), "COMMIT")) return true;
-    Registry::Exec(registry_.db(), "ROLLBACK");
+    if (registry_.Step("COMMIT")) return true;
+    registry_.Step("ROLLBACK");
     return Fail(kErrRegistryIoFailed);
   }
 

@@ -11,6 +11,12 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "platform/files.h"
+#include "platform/stage_window.h"
+
 namespace platform {
 namespace {
 
@@ -185,7 +191,143 @@ INT_PTR CALLBACK FrontProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
   return running->procedure(reinterpret_cast<uintptr_t>(dialog), message, wParam, static_cast<intptr_t>(lParam));
 }
 
+// --- The system's open-file dialog ---
+
+constexpr int kFileNameCombo = 0x47C;  // cmb13, the explorer style's name box
+constexpr int kFileNameEdit = 0x480;   // edt1, the older style's
+
+std::function<void(const char*, const char*, const char*, IKemOpenFileDialog&)> tOpenFilePerson;
+UINT_PTR tOpenFileTimer = 0;
+
+HWND NameBox(HWND dialog) {
+  HWND box = ::GetDlgItem(dialog, kFileNameCombo);
+  return box ? box : ::GetDlgItem(dialog, kFileNameEdit);
+}
+
+struct FindContext {
+  HWND found;
+  const char* className;
+  int id;  // a control the window must hold, 0 for none
+};
+
+BOOL CALLBACK FindDescendant(HWND window, LPARAM context) {
+  auto* find = reinterpret_cast<FindContext*>(context);
+  char name[64] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  if (::lstrcmpiA(name, find->className) == 0 && (find->id == 0 || ::GetDlgItem(window, find->id))) {
+    find->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND Descendant(HWND parent, const char* className, int id) {
+  FindContext find{nullptr, className, id};
+  ::EnumChildWindows(parent, &FindDescendant, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+BOOL CALLBACK FindFileDialog(HWND window, LPARAM context) {
+  char name[64] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  if (::lstrcmpA(name, "#32770") == 0 && ::IsWindowVisible(window) && NameBox(window)) {
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+class OpenFileView final : public IKemOpenFileDialog {
+ public:
+  explicit OpenFileView(HWND dialog)
+      : dialog_(dialog), panel_(PanelOf(dialog)) {}
+
+  IKemDialogView* KEM_CALL Panel() override { return &panel_; }
+
+  // The person types the folder into the name box and opens it, then picks
+  // the file in the list (the list tells the dialog, which tells the hook).
+  KemResult KEM_CALL Select(const char* path) override {
+    if (Over() || !path) return kFailure;
+    const std::string full(path);
+    const size_t slash = full.find_last_of('\\');
+    if (slash != std::string::npos) {
+      SetName(full.substr(0, slash + 1));
+      ::SendMessageA(::GetDlgItem(dialog_, IDOK), BM_CLICK, 0, 0);
+      PumpWindowMessages(300);
+    }
+    const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (HWND list = Descendant(dialog_, "SysListView32", 0)) {
+      LVFINDINFOA find = {};
+      find.flags = LVFI_STRING;
+      find.psz = name.c_str();
+      const int item = static_cast<int>(::SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+      if (item >= 0) {
+        LVITEMA state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
+      }
+    }
+    PumpWindowMessages(200);
+    return kKemOk;
+  }
+  // The whole path in the name box and Open. A path that names no file is
+  // not tried: the system would answer it with a box of its own.
+  KemResult KEM_CALL Confirm(const char* path, int32_t* accepted) override {
+    if (Over() || !path || !accepted) return kFailure;
+    *accepted = 0;
+    uint32_t attributes = 0;
+    if (!GetAttributes(path, &attributes) || (attributes & kAttrFolder)) return kKemOk;
+    SetName(path);
+    ::SendMessageA(::GetDlgItem(dialog_, IDOK), BM_CLICK, 0, 0);
+    PumpWindowMessages(200);
+    *accepted = Over() ? 1 : 0;
+    return kKemOk;
+  }
+  KemResult KEM_CALL Cancel() override {
+    if (!Over()) ::SendMessageA(::GetDlgItem(dialog_, IDCANCEL), BM_CLICK, 0, 0);
+    return kKemOk;
+  }
+
+ private:
+  static constexpr KemResult kFailure = static_cast<KemResult>(0x80004005u);
+  static HWND PanelOf(HWND dialog) {
+    HWND panel = Descendant(dialog, "#32770", 1015);
+    return panel ? panel : dialog;
+  }
+  bool Over() const { return !::IsWindow(dialog_) || !::IsWindowVisible(dialog_); }
+  void SetName(const std::string& text) {
+    ::SendMessageA(NameBox(dialog_), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+
+  HWND dialog_;
+  WindowView panel_;
+};
+
+void CALLBACK LookForOpenFileDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindFileDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog || !tOpenFilePerson) return;
+  ::KillTimer(nullptr, tOpenFileTimer);
+  tOpenFileTimer = 0;
+  const std::function<void(const char*, const char*, const char*, IKemOpenFileDialog&)> person = tOpenFilePerson;
+  char title[512] = "", folder[MAX_PATH] = "", name[MAX_PATH] = "";
+  ::GetWindowTextA(dialog, title, sizeof title);
+  if (::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) < 0) folder[0] = '\0';
+  ::GetWindowTextA(NameBox(dialog), name, sizeof name);
+  OpenFileView view(dialog);
+  person(title, folder, name, view);
+  view.Cancel();
+}
+
 }  // namespace
+
+void WatchOpenFileDialog(const std::function<void(const char*, const char*, const char*, IKemOpenFileDialog&)>& person) {
+  if (tOpenFileTimer) ::KillTimer(nullptr, tOpenFileTimer);
+  tOpenFileTimer = 0;
+  tOpenFilePerson = person;
+  if (person) tOpenFileTimer = ::SetTimer(nullptr, 0, 50, &LookForOpenFileDialog);
+}
 
 intptr_t RunResourceDialog(void* module, int32_t resourceId, uintptr_t parent, KemDialogProc procedure,
                            intptr_t parameter, const std::function<void(IKemDialogView&)>& person) {

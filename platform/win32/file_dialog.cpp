@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win32/dialog_surface.h"
 #include "platform/win32/win32_api.h"
 
 #include <commdlg.h>
@@ -14,37 +15,6 @@
 
 namespace platform {
 namespace {
-
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
-}
-
-// The template's controls; the hook's child dialog is the template.
-class PanelSurface final : public DialogSurface {
- public:
-  explicit PanelSurface(HWND panel) : panel_(panel) {}
-  void SetText(int32_t id, const std::string& text) override { ::SetDlgItemTextA(panel_, id, text.c_str()); }
-  std::string Text(int32_t id, size_t limit) override {
-    std::vector<char> buffer(limit + 1, '\0');
-    const UINT n = ::GetDlgItemTextA(panel_, id, buffer.data(), static_cast<int>(buffer.size()));
-    return std::string(buffer.data(), n);
-  }
-  void ClearList(int32_t) override {}
-  void AddListEntry(int32_t, const std::string&) override {}
-  void SelectListEntry(int32_t, int32_t) override {}
-  void Show(int32_t id, bool visible) override {
-    if (HWND control = ::GetDlgItem(panel_, id)) ::ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
-  }
-  void StartTimer(int32_t, uint32_t) override {}
-  void StopTimer(int32_t) override {}
-  void End(int32_t) override {}
-
- private:
-  HWND panel_;
-};
 
 // The selected path as the dialog gives it (up to 400 characters).
 std::string SelectedPath(HWND panel) {
@@ -57,13 +27,13 @@ UINT_PTR CALLBACK Hook(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     const auto* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
     ::SetWindowLongPtrA(panel, DWLP_USER, static_cast<LONG_PTR>(dialog->lCustData));
-    PanelSurface surface(panel);
+    win32::WindowSurface surface(panel);
     reinterpret_cast<FileDialogHook*>(dialog->lCustData)->Open(surface);
     return TRUE;
   }
   auto* hook = reinterpret_cast<FileDialogHook*>(::GetWindowLongPtrA(panel, DWLP_USER));
   if (!hook) return FALSE;
-  PanelSurface surface(panel);
+  win32::WindowSurface surface(panel);
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     hook->Command(surface, LOWORD(wParam));
     return TRUE;
@@ -115,7 +85,7 @@ int32_t RunOpenFileDialog(IKemDialogs* service, const OpenFileRequest& request, 
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = reinterpret_cast<HWND>(parent);
-  dialog.hInstance = ThisModule();
+  dialog.hInstance = win32::ThisModule();
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();

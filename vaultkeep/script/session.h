@@ -75,7 +75,17 @@ class TSession {
   // new count.
   int32_t AddFetchedUrl(const TString& address);
   const TPtrGroup<TString>& FetchedUrls() const { return fetched_; }
+  // Where an explicit title update keeps the title's URL list: filled at
+  // "beginupdate", kept until the next one.
   TPtrGroup<TString>& UpdateNames() { return updateNames_; }
+  // Whether a title update saved the URL list in this session, and whether
+  // one is begun and not yet ended.
+  bool HasSavedUpdateNames() const { return updateSaved_; }
+  bool IsUpdating() const { return updating_; }
+  void SetUpdating(bool updating) {
+    updating_ = updating;
+    if (updating) updateSaved_ = true;
+  }
 
   // Appends `address` to the pending names unless it was reported already
   // (an address still pending may be appended again).
@@ -126,6 +136,8 @@ class TSession {
   mutable TDiskTitle* diskTitle_;
   TPtrGroup<TString> updateNames_;
   mutable TLocalCopyIndex copyIndex_;
+  bool updateSaved_ = false;
+  bool updating_ = false;
   bool firstUse_ = false;
   uint16_t tempoScale_ = kNormalTempoScale;
 };

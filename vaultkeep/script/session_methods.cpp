@@ -9,6 +9,7 @@
 #include "vaultkeep/database/machine_database.h"
 #include "vaultkeep/database/title_core.h"
 #include "vaultkeep/desktop/reg_store.h"
+#include "vaultkeep/saving/title_update.h"
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
@@ -155,6 +156,7 @@ void EndSession(KemCallRecord* call, VaultkeepInstance*) {
   if (!session) return;
   TMachineDatabase* database = Module().database;
   RecordPlayStatistics(*session, database ? database->CountTitles() : 0);
+  FinishTitleUpdate(*session);
   Module().sessions->Remove(SessionKey(id));
 }
 
