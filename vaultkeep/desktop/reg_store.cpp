@@ -122,6 +122,18 @@ RegKey OpenSiteKey() {
 
 RegKey OpenPlayerKey() { return OpenRootKey("Software\\Orvalis\\Corvane 8"); }
 
+bool CountStatistic(const char* name, int32_t* count) {
+  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
+  RegKey counter = OpenSubkey(statistics, name);
+  TString text;
+  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(statistics, name, "0");
+  int32_t n = 0;
+  if (!GetNumber(counter, &n)) return false;
+  SetNumber(counter, n + 1);
+  if (count) *count = n + 1;
+  return true;
+}
+
 void SetMachineFolder(const char* path) { CreateSubkeyWithText(OpenSiteKey(), kMachineFolderName, path); }
 
 bool GetMachineFolder(TString* path) {

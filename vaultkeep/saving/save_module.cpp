@@ -6,15 +6,6 @@
 namespace vk {
 namespace {
 
-void CountAttempt() {
-  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
-  RegKey counter = OpenSubkey(statistics, "savesattempted");
-  TString text;
-  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(statistics, "savesattempted", "0");
-  int32_t attempts = 0;
-  if (GetNumber(counter, &attempts)) SetNumber(counter, attempts + 1);
-}
-
 // Whether `folder` starts at a drive's root ("C:\...") or a network
 // share ("\\server\..."). A library named any other way is looked up
 // along the system's search path, where any "ZxSave.dll" would do.
@@ -31,7 +22,7 @@ bool IsAbsoluteFolder(const TString& folder) {
 }  // namespace
 
 bool RunSaveModule(TDoSave& action) {
-  CountAttempt();
+  CountStatistic("savesattempted");
   TString folder;
   if (!GetMachineFolder(&folder) || !IsAbsoluteFolder(folder)) return false;
   // The machine folder ends with its separator.
