@@ -3,7 +3,8 @@
 // of 1,000 titles (20 categories of 50) and one of 10,000 (20 of 500).
 // Reports each as a benchmark and, on a closing line, how many times the
 // 10,000-title query takes the 1,000-title one (ten times the rows; target
-// at most 12), the two asked by turns in the same run.
+// at most 12), the two asked by turns in the same run, each the fastest of
+// a few repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,10 +63,14 @@ void BM_GetInfoAllMovies(benchmark::State& state) {
   state.counters["titles"] = expected;
 }
 
-// The figure: each iteration asks the small machine ten times and the
-// large one once, right after one another, so both see the same load; the
+// The figure: each iteration asks the small machine and the large one by
+// turns, kRepeats times each, and keeps each machine's fastest query, so
+// both sizes are measured the same way and a stall of the machine in one
+// query (a page fault, another process) does not decide the figure; the
 // ratio is the median over the iterations of the large query's time to
 // the small one's.
+constexpr int kRepeats = 5;
+
 void BM_GetInfoScaling(benchmark::State& state) {
   std::unique_ptr<TPtrGroup<TString>> fields(QueryFields());
   Machine& small = g_machines[0];
@@ -74,16 +79,20 @@ void BM_GetInfoScaling(benchmark::State& state) {
   double smallTotal = 0;
   double largeTotal = 0;
   for (auto _ : state) {
-    int32_t smallRows = 0;
-    int32_t largeRows = 0;
-    const double smallSeconds = bench::Seconds([&] {
-      for (int i = 0; i < 10; ++i) smallRows += QueryAll(small, *fields);
-    }) / 10;
-    const double largeSeconds = bench::Seconds([&] { largeRows = QueryAll(large, *fields); });
-    if (smallRows != 10 * small.shape.categories * small.shape.titles ||
-        largeRows != large.shape.categories * large.shape.titles) {
-      state.SkipWithError("a query missed titles");
-      return;
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+      int32_t smallRows = 0;
+      int32_t largeRows = 0;
+      const double smallOnce = bench::Seconds([&] { smallRows = QueryAll(small, *fields); });
+      const double largeOnce = bench::Seconds([&] { largeRows = QueryAll(large, *fields); });
+      if (smallRows != small.shape.categories * small.shape.titles ||
+          largeRows != large.shape.categories * large.shape.titles) {
+        state.SkipWithError("a query missed titles");
+        return;
+      }
+      if (i == 0 || smallOnce < smallSeconds) smallSeconds = smallOnce;
+      if (i == 0 || largeOnce < largeSeconds) largeSeconds = largeOnce;
     }
     state.SetIterationTime(largeSeconds);
     ratios.push_back(largeSeconds / smallSeconds);
@@ -115,9 +124,9 @@ bool SetUp() {
 void Report() {
   if (g_ratio > 0) {
     std::printf(
-        "getinfo_ratio_10000_to_1000: %.2f (median per iteration; mean 10000 titles %.2f ms, 1000 titles %.2f ms; "
+        "getinfo_ratio_10000_to_1000: %.2f (median per iteration; fastest of %d, mean 10000 titles %.2f ms, 1000 titles %.2f ms; "
         "target at most 12)\n",
-        g_ratio, g_machines[1].seconds * 1e3, g_machines[0].seconds * 1e3);
+        g_ratio, kRepeats, g_machines[1].seconds * 1e3, g_machines[0].seconds * 1e3);
   }
 }
 

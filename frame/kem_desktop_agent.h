@@ -14,6 +14,7 @@
 #ifndef FRAME_KEM_DESKTOP_AGENT_H
 #define FRAME_KEM_DESKTOP_AGENT_H
 
+#include "frame/kem_dialogs.h"
 #include "frame/kem_unknown.h"
 
 // The mixer lines and controls the agent's mixer operations name.
@@ -180,6 +181,45 @@ struct IKemDesktopAgent : IKemUnknown {
   }
   virtual KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) {
     (void)hook;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- The user's web browser ---
+  // A DDE request in text format to the server `service` on `topic` for
+  // `item`, as the browsers running on the desktop answer it: *accepted 1
+  // when a server took it, 0 when none did. A failure means "the agent does
+  // not do this": the platform then asks the system.
+  virtual KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item,
+                                        int32_t* accepted) {
+    (void)service, (void)topic, (void)item;
+    if (accepted) *accepted = 0;
+    return kKemAgentNotImplemented;
+  }
+  // Starts the program at a Windows path with `argument` as its one
+  // argument: *started 1 when it started. kKemAgentNotImplemented means the
+  // platform starts it itself.
+  virtual KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) {
+    (void)path, (void)argument;
+    if (started) *started = 0;
+    return kKemAgentNotImplemented;
+  }
+
+  // --- Dialogs ---
+  // A dialog resource the platform shows as a model of its own (POSIX,
+  // where there is no dialog manager) is up: the agent answers it as the
+  // person would, through `view`, and returns. A failure means "the agent
+  // does not answer dialogs": the platform then takes the dialog's default.
+  virtual KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+    (void)resourceId, (void)view;
+    return kKemAgentNotImplemented;
+  }
+  // The open-file dialog the platform plays (POSIX), titled `title`,
+  // opening in `folder` with `fileName` in its name box: the agent chooses
+  // or cancels through `dialog` and returns. A failure means "the agent
+  // does not answer it": the dialog then fails.
+  virtual KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                            IKemOpenFileDialog* dialog) {
+    (void)title, (void)folder, (void)fileName, (void)dialog;
     return kKemAgentNotImplemented;
   }
 };

@@ -39,7 +39,7 @@ mkdir -p "$kept" "$work" "$findings" "$logs"
 
 flags=(-artifact_prefix="$findings/")
 case $target in
-  tag_reader | tag_files | preferences_file) flags+=(-dict="$root/fuzz/tags.dict") ;;
+  tag_reader | tag_files | preferences_file | ping_response) flags+=(-dict="$root/fuzz/tags.dict") ;;
   # Longer than the text stream's read-ahead of 4096 bytes.
   text_file) flags+=(-max_len=12000) ;;
 esac

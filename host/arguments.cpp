@@ -26,6 +26,10 @@ std::string KindName(const Value& value) {
       return "an instance";
     case Kind::kModlet:
       return "a modlet";
+    case Kind::kMember:
+      return "a member";
+    case Kind::kCastLib:
+      return "a cast library";
   }
   return "a value";
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "host/cast_script.h"
 #include "host/host.h"
 #include "host/menu_view.h"
 #include "host/network.h"
@@ -352,6 +353,14 @@ const FunctionForm kFunctions[] = {
        add("stopped", record->stopped ? Value::Integer(record->stopReason) : Value());
        return info;
      }},
+    {"siteport", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) { return host.site.running() ? Value::Integer(host.site.port()) : Value(); }},
+    {"siteurl", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) {
+       return host.site.running() ? Value::String("http://127.0.0.1:" + std::to_string(host.site.port())) : Value();
+     }},
+    {"siterequests", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) { return StringList(host.site.Requests()); }},
 
     // The desktop.
     {"mixer", 1, 1, nullptr, false,
@@ -364,6 +373,15 @@ const FunctionForm kFunctions[] = {
        const World::MixerLine* line = MixerLineArg(host.world, args, name);
        return line ? Flag(line->muted) : Value();
      }},
+
+    // The cast (cast_script.cpp).
+    {"member", 1, 2, "member takes a member number and an optional cast library", true, MemberFunction},
+    {"castlib", 1, 1, nullptr, true, CastLibFunction},
+    {"memberprop", 2, 2, nullptr, false, MemberPropFunction},
+    {"castlibprop", 2, 2, nullptr, false, CastLibPropFunction},
+    {"pixel", 3, 3, nullptr, false, PixelFunction},
+    {"palettecolor", 2, 2, nullptr, false, PaletteColorFunction},
+    {"filebytes", 1, 3, "filebytes takes a path and an optional offset and count", false, FileBytesFunction},
 
     // Files and the registry.
     {"exists", 1, 1, nullptr, false,

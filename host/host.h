@@ -7,6 +7,7 @@
 #include "host/modules.h"
 #include "host/processes.h"
 #include "host/services.h"
+#include "host/site_control.h"
 #include "host/stage.h"
 #include "host/world.h"
 
@@ -21,6 +22,7 @@ struct Host {
   Services services;
   GlueService glue;
   Processes processes;
+  SiteServer site;
   Stage stage;  // before the modules, which drop their sprites as they go
   ModuleLoader modules;
 };

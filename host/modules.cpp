@@ -497,6 +497,22 @@ bool ModuleLoader::CallByName(const std::string& name, std::vector<Value>& args,
   return false;
 }
 
+ModuleLoader::GlobalCall ModuleLoader::CallGlobalHandler(const std::string& name, std::vector<Value>& args,
+                                                         Value* result) {
+  for (auto& module : modules_) {
+    const ScriptMethod* m = module->FindMethod(name);
+    if (!m || m->mark != '*') continue;
+    if (!module->global || !module->global->script) return GlobalCall::kFailed;
+    try {
+      *result = Invoke(*module->global, m->index, args);
+    } catch (const ScriptError&) {
+      return GlobalCall::kFailed;
+    }
+    return GlobalCall::kAnswered;
+  }
+  return GlobalCall::kNoHandler;
+}
+
 Value ModuleLoader::CallIndex(Module& module, int32_t index, std::vector<Value>& args) {
   if (!module.global) throw ScriptError("\"" + module.name + "\" has no scripting instance");
   return Invoke(*module.global, index, args);

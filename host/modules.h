@@ -145,6 +145,11 @@ class ModuleLoader {
 
   // Calls the handler `name` of a loaded module; false when no module has it.
   bool CallByName(const std::string& name, std::vector<Value>& args, Value* result);
+  // Calls the global handler `name` of a loaded module for a module (never
+  // throwing into it): answered, failed (the module's interfaces are
+  // released, or the call raised an error) or no module has it.
+  enum class GlobalCall { kAnswered, kFailed, kNoHandler };
+  GlobalCall CallGlobalHandler(const std::string& name, std::vector<Value>& args, Value* result);
   Value CallIndex(Module& module, int32_t index, std::vector<Value>& args);
   Value New(Module& module);
   Value ClassInfo(Module& module);                        // the rows, or the failure result

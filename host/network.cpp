@@ -4,6 +4,7 @@
 
 #include "host/world.h"
 #include "platform/files.h"
+#include "platform/internet.h"
 
 namespace kemhost {
 namespace {
@@ -79,7 +80,58 @@ std::string NameFromUrl(const std::string& url) {
   return name.empty() ? "file" : name;
 }
 
+// The URL of `preloadnetthing "URL"` (the keyword in any case, blanks
+// around); false for any other statement, or when anything but blanks
+// follows the closing quote.
+bool PreloadUrl(const std::string& statement, std::string* url) {
+  static const std::string keyword = "preloadnetthing";
+  size_t at = statement.find_first_not_of(' ');
+  if (at == std::string::npos || Lower(statement.substr(at, keyword.size())) != keyword) return false;
+  at += keyword.size();
+  const size_t quote = statement.find_first_not_of(' ', at);
+  if (quote == at || quote == std::string::npos || statement[quote] != '"') return false;
+  const size_t close = statement.find('"', quote + 1);
+  if (close == std::string::npos || statement.find_first_not_of(' ', close + 1) != std::string::npos) return false;
+  *url = statement.substr(quote + 1, close - quote - 1);
+  return true;
+}
+
+// Whether the URL's host is of the loopback interface: "localhost",
+// 127.x.x.x or [::1] (user information before an "@" is no host).
+bool IsLoopbackUrl(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string authority = url.substr(scheme + 3, url.find_first_of("/?#\\", scheme + 3) - (scheme + 3));
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority = authority.substr(at + 1);
+  if (Lower(authority.substr(0, 5)) == "[::1]") return authority.size() == 5 || authority[5] == ':';
+  const std::string host = Lower(authority.substr(0, authority.find(':')));
+  if (host == "localhost") return true;
+  if (host.compare(0, 4, "127.") != 0) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.') {
+      ++dots;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return dots == 3;
+}
+
 }  // namespace
+
+void Network::RunMovieStatement(const std::string& statement, World& world) {
+  std::string url;
+  if (!PreloadUrl(statement, &url) || fetchScope == FetchScope::kNone) return;
+  const CachedUrl* known = Find(url);
+  if (known && known->state == kKemCacheStateCached) return;
+  platform::FetchResult result;
+  const bool inScope = fetchScope == FetchScope::kAll || IsLoopbackUrl(url);
+  const bool fetched = inScope && platform::FetchUrl(url, fetchDeadlineMs, &result);
+  if (!fetched || !PutBytes(url, result.body)) SetState(url, kKemCacheStateNotCached);
+  world.Record(MakeEvent("fetch", {Value::String(url), Value::Integer(result.status)}));
+}
 
 DownloadCacheObject::DownloadCacheObject(Network& network) : Service(IID_IKemDownloadCache), network_(network) {}
 

@@ -17,6 +17,11 @@
 namespace kemhost {
 
 class Network;
+struct World;
+
+// Which URLs a movie's "preloadnetthing" fetches for real: none, those of
+// the loopback interface alone (the default: tests never reach out), or any.
+enum class FetchScope { kNone, kLoopback, kAll };
 
 // What the cache knows of one URL: its state, its file when it is cached,
 // and what modules last did with it (the mode it was opened in, the reason
@@ -75,6 +80,19 @@ class Network {
   bool PutFile(const std::string& url, const std::string& path);
   // Sets the URL's state; any state but cached drops its file.
   void SetState(const std::string& url, int32_t state);
+
+  // Carries out a statement a movie runs through its "do" handler when it
+  // is a host command of the download cache: `preloadnetthing "URL"`
+  // fetches the URL into the cache (a GET, bounded by the fetch deadline),
+  // unless the cache holds it already; a URL that does not arrive (refused,
+  // too slow, not 2xx, outside the fetch scope) is not cached. Each fetch
+  // records [#fetch, "URL", status], status 0 when no answer came (or the
+  // URL was outside the scope). Other
+  // statements are left alone.
+  void RunMovieStatement(const std::string& statement, World& world);
+
+  FetchScope fetchScope = FetchScope::kLoopback;
+  uint32_t fetchDeadlineMs = 60000;
 
   // The URL's record (URLs compare byte for byte), or null when nothing was
   // ever put, marked or asked for it.

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/media.h"
+#include "host/palettes.h"
 #include "host/network.h"
 #include "host/script_error.h"
+#include "platform/files.h"
 
 namespace kemhost {
 namespace {
@@ -294,6 +297,16 @@ KemResult KEM_CALL ScriptValues::ReplyToInteger(int32_t reply, int32_t* out) {
 
 // --- Lists ---
 
+namespace {
+
+// The room a list or property list gets with its first entry: a module
+// builds a row of a query result entry by entry, and growing from one
+// entry by doubling would move a row of four twice.
+constexpr size_t kFirstListRoom = 8;
+constexpr size_t kFirstPropRoom = 4;
+
+}  // namespace
+
 ListServices::ListServices() : Service(IID_IKemListServices) {}
 
 KemResult KEM_CALL ListServices::NewList(KemValue* out) {
@@ -305,7 +318,11 @@ KemResult KEM_CALL ListServices::NewList(KemValue* out) {
 KemResult KEM_CALL ListServices::Append(KemValue* list, const KemValue* item) {
   const Value l = In(list);
   if (l.kind() != Kind::kList) return kHostFailure;
-  l.items().push_back(In(item));
+  std::vector<Value>& items = l.items();
+  // A list a module fills starts with room for several items, so the
+  // first appends do not each move it.
+  if (items.empty() && items.capacity() < kFirstListRoom) items.reserve(kFirstListRoom);
+  items.push_back(In(item));
   return kKemOk;
 }
 
@@ -343,7 +360,9 @@ KemResult KEM_CALL ListServices::NewPropList(KemValue* out) {
 KemResult KEM_CALL ListServices::AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) {
   const Value l = In(propList);
   if (l.kind() != Kind::kPropList) return kHostFailure;
-  l.props().emplace_back(In(name), In(value));
+  std::vector<std::pair<Value, Value>>& props = l.props();
+  if (props.empty() && props.capacity() < kFirstPropRoom) props.reserve(kFirstPropRoom);
+  props.emplace_back(In(name), In(value));
   return kKemOk;
 }
 
@@ -390,6 +409,7 @@ KemResult KEM_CALL MovieObject::CallHandler(KemSymbol name, int32_t argCount, co
   const Value arguments = ArgumentList(argCount, args);
   if (EqualNoCase(SymbolNameOf(name), "do") && argCount == 1 && arguments.items()[0].kind() == Kind::kString) {
     world_.Record(MakeEvent("do", {Value::Integer(number_), arguments.items()[0]}));
+    world_.network->RunMovieStatement(arguments.items()[0].text(), world_);
   } else {
     world_.Record(MakeEvent("call", {Value::Integer(number_), Value::Symbol(name), arguments}));
   }
@@ -408,7 +428,7 @@ KemResult KEM_CALL MovieObject::GetNetworkObject(IKemNetwork** out) {
   return *out ? kKemOk : kHostFailure;
 }
 
-PlayerServices::PlayerServices(World& world) : Service(IID_IKemPlayerServices), world_(world) {}
+PlayerServices::PlayerServices(Host& host) : Service(IID_IKemPlayerServices), host_(host), world_(host.world) {}
 
 namespace {
 
@@ -461,6 +481,20 @@ KemResult KEM_CALL PlayerServices::CallGlobalHandler(KemSymbol name, int32_t arg
       return kKemOk;
     }
   }
+  // A global handler of a loaded module answers, as one module reaches
+  // another's through the player.
+  Value answer;
+  std::vector<Value> items = arguments.items();
+  switch (host_.modules.CallGlobalHandler(SymbolNameOf(name), items, &answer)) {
+    case ModuleLoader::GlobalCall::kAnswered:
+      Out(result, answer);
+      return kKemOk;
+    case ModuleLoader::GlobalCall::kFailed:
+      Out(result, Value());
+      return kHostFailure;
+    case ModuleLoader::GlobalCall::kNoHandler:
+      break;
+  }
   world_.Record(MakeEvent("global", {Value::Symbol(name), arguments}));
   Out(result, Value());
   return kKemOk;
@@ -508,6 +542,13 @@ bool HandleServices::Contents(void* handle, std::string* bytes) const {
   auto found = sizes_.find(handle);
   if (found == sizes_.end()) return false;
   bytes->assign(static_cast<const char*>(handle), found->second);
+  return true;
+}
+
+bool HandleServices::SizeOf(void* handle, uint32_t* size) const {
+  auto found = sizes_.find(handle);
+  if (found == sizes_.end()) return false;
+  *size = found->second;
   return true;
 }
 
@@ -758,6 +799,19 @@ KemResult KEM_CALL DesktopAgent::TickCount(uint32_t* ticks) {
   return kKemOk;
 }
 
+KemResult KEM_CALL DesktopAgent::AnswerDialog(int32_t resourceId, IKemDialogView* view) {
+  if (!view || !dialogs) return kHostFailure;
+  dialogs->Answer(resourceId, *view);
+  return kKemOk;
+}
+
+KemResult KEM_CALL DesktopAgent::AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                                IKemOpenFileDialog* dialog) {
+  if (!dialog || !dialogs) return kHostFailure;
+  dialogs->AnswerOpenFile(title, folder, fileName, *dialog);
+  return kKemOk;
+}
+
 // --- The agent's mixer ---
 
 namespace {
@@ -886,6 +940,29 @@ KemResult KEM_CALL DesktopAgent::AttemptInternetConnection(uint32_t* result) {
   return kKemOk;
 }
 
+// A browser's DDE server answers as `ddeserver` said; none answers for a
+// service never named. Each request is recorded.
+KemResult KEM_CALL DesktopAgent::DdeRequest(const char* service, const char* topic, const char* item,
+                                            int32_t* accepted) {
+  if (!service || !topic || !item || !accepted) return kHostFailure;
+  auto found = world_.ddeServers.find(Lower(service));
+  *accepted = found != world_.ddeServers.end() && found->second ? 1 : 0;
+  world_.Record(MakeEvent("dde", {Value::String(service), Value::String(topic), Value::String(item)}));
+  return kKemOk;
+}
+
+// Programs are not run: a start is recorded, and it succeeds when the
+// program file exists.
+KemResult KEM_CALL DesktopAgent::StartProgram(const char* path, const char* argument, int32_t* started) {
+  if (!path || !argument || !started) return kHostFailure;
+  uint32_t attributes = 0;
+  *started = platform::GetAttributes(path, &attributes) && (attributes & platform::kAttrFolder) == 0 ? 1 : 0;
+  Value args = Value::NewList();
+  args.items().push_back(Value::String(argument));
+  world_.Record(MakeEvent("launch", {Value::String(path), args}));
+  return kKemOk;
+}
+
 // --- Registration ---
 
 namespace {
@@ -951,11 +1028,19 @@ KemResult KEM_CALL RegistryCache::AddEntry(void* dictionary, const KemGuid* clas
 
 Services::Services(Host& host)
     : allocator(host.world),
-      player(host.world),
+      player(host),
       hostInfo(host.world),
       titleMachine(host.world),
       notifications(host),
-      desktopAgent(host.world) {}
+      desktopAgent(host.world),
+      dialogs(host.world, desktopAgent.windows),
+      cast(std::make_unique<CastServices>(host.world)),
+      media(std::make_unique<MediaServices>(*cast, handles)),
+      palettes(std::make_unique<PaletteServices>(handles)) {
+  desktopAgent.dialogs = &dialogs;
+}
+
+Services::~Services() = default;
 
 KemResult Services::Query(const KemGuid* iid, void** out) {
   if (!out) return kKemNoInterface;
@@ -971,6 +1056,10 @@ KemResult Services::Query(const KemGuid* iid, void** out) {
   else if (*iid == IID_IKemTitleMachine) found = titleMachine.Give();
   else if (*iid == IID_IKemNotificationRegistry) found = notifications.Give();
   else if (*iid == IID_IKemDesktopAgent) found = desktopAgent.Give();
+  else if (*iid == IID_IKemCastServices) found = cast->Give();
+  else if (*iid == IID_IKemMediaServices) found = media->Give();
+  else if (*iid == IID_IKemPaletteServices) found = palettes->Give();
+  else if (*iid == IID_IKemDialogs) found = dialogs.Give();
   if (!found) return kKemNoInterface;
   *out = found;
   return kKemOk;

@@ -5,6 +5,7 @@
 #define HOST_SERVICES_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "frame/kem_title_machine.h"
 #include "frame/kem_values.h"
 #include "host/desktop_windows.h"
+#include "host/dialog_service.h"
 #include "host/values.h"
 #include "host/world.h"
 
@@ -23,6 +25,9 @@ namespace kemhost {
 
 struct Host;
 struct World;
+class CastServices;
+class MediaServices;
+class PaletteServices;
 
 // The result host services give for a request they cannot carry out (a
 // value of the wrong kind, an index out of range, no such movie).
@@ -172,7 +177,7 @@ class MovieObject final : public Service<IKemMovie> {
 
 class PlayerServices : public Service<IKemPlayerServices> {
  public:
-  explicit PlayerServices(World& world);
+  explicit PlayerServices(Host& host);
   KemResult KEM_CALL GetActiveMovie(IKemMovie** out) override;
   KemResult KEM_CALL GetMovieCount(int32_t* out) override;
   KemResult KEM_CALL GetMovieAt(int32_t index, IKemMovie** out) override;
@@ -181,6 +186,7 @@ class PlayerServices : public Service<IKemPlayerServices> {
   KemResult KEM_CALL GetProperty(KemSymbol name, KemValue* out) override;
 
  private:
+  Host& host_;
   World& world_;
 };
 
@@ -205,6 +211,8 @@ class HandleServices : public Service<IKemHandleServices> {
 
   // The bytes of a live handle; false for anything else.
   bool Contents(void* handle, std::string* bytes) const;
+  // The size of a live handle; false for anything else.
+  bool SizeOf(void* handle, uint32_t* size) const;
 
  private:
   std::map<void*, uint32_t> sizes_;
@@ -295,9 +303,17 @@ class DesktopAgent : public Service<IKemDesktopAgent> {
   KemResult KEM_CALL BrowserNavigate(uintptr_t window, const char* address) override;
   KemResult KEM_CALL MouseWatchInstall(KemMouseWatch watch, const char* module, uintptr_t* hook) override;
   KemResult KEM_CALL MouseWatchRemove(uintptr_t hook) override;
+  KemResult KEM_CALL DdeRequest(const char* service, const char* topic, const char* item, int32_t* accepted) override;
+  KemResult KEM_CALL StartProgram(const char* path, const char* argument, int32_t* started) override;
+  // A dialog the module's platform layer plays (POSIX) goes to `dialogs`.
+  KemResult KEM_CALL AnswerDialog(int32_t resourceId, IKemDialogView* view) override;
+  KemResult KEM_CALL AnswerOpenFile(const char* title, const char* folder, const char* fileName,
+                                    IKemOpenFileDialog* dialog) override;
 
   // The stage and the browser windows the agent plays.
   DesktopWindows windows;
+  // The person who answers dialogs (set by Services).
+  DialogService* dialogs = nullptr;
 
   // True when `answer` names a button of any message box.
   static bool IsButtonName(const std::string& answer);
@@ -348,6 +364,7 @@ class RegistryCache : public Service<IKemRegistryCache> {
 // Every service, and the answer of a host callback's QueryInterface.
 struct Services {
   explicit Services(Host& host);
+  ~Services();
 
   // The service with that id (with a reference), or 0x80040004 and null.
   KemResult Query(const KemGuid* iid, void** out);
@@ -363,6 +380,11 @@ struct Services {
   NotificationRegistry notifications;
   DesktopAgent desktopAgent;
   RegistryCache registryCache;
+  DialogService dialogs;
+  // The cast, its media and the built-in palettes (media.h, palettes.h).
+  std::unique_ptr<CastServices> cast;
+  std::unique_ptr<MediaServices> media;
+  std::unique_ptr<PaletteServices> palettes;
 };
 
 }  // namespace kemhost

@@ -1,5 +1,6 @@
 #include "host/statements.h"
 
+#include "host/cast_script.h"
 #include "host/host.h"
 #include "host/network.h"
 #include "host/script_error.h"
@@ -43,6 +44,38 @@ void Install(Host& host, const std::string& name, const Args& args, bool) {
   throw ScriptError("install: cannot install " + std::string(file) + " at \"" + path + "\"");
 }
 
+// answer dialog ID action...: click CTL, type CTL "text", select CTL N
+// (from 1), wait MS, look.
+void AnswerDialog(Host& host, const Args& args) {
+  const std::string name = "answer dialog";
+  DialogAnswer answer{IntegerArg(args, 1, name), {}};
+  for (size_t i = 2; i < args.size();) {
+    const std::string word = WordArg(args, i);
+    DialogAction action{DialogAction::kLook, 0, 0, std::string()};
+    if (word == "look") {
+      i += 1;
+    } else if (word == "click") {
+      action = DialogAction{DialogAction::kClick, IntegerArg(args, i + 1, name), 0, std::string()};
+      i += 2;
+    } else if (word == "wait") {
+      action = DialogAction{DialogAction::kWait, IntegerArg(args, i + 1, name), 0, std::string()};
+      if (action.control < 0) throw ScriptError("answer dialog: a wait is not negative");
+      i += 2;
+    } else if (word == "type") {
+      action = DialogAction{DialogAction::kType, IntegerArg(args, i + 1, name), 0, StringArg(args, i + 2, name)};
+      i += 3;
+    } else if (word == "select") {
+      action = DialogAction{DialogAction::kSelect, IntegerArg(args, i + 1, name), IntegerArg(args, i + 2, name), std::string()};
+      if (action.entry < 1) throw ScriptError("answer dialog: list entries count from 1");
+      i += 3;
+    } else {
+      throw ScriptError("answer dialog: argument " + std::to_string(i + 1) + " is no action (click, type, select, wait, look)");
+    }
+    answer.actions.push_back(std::move(action));
+  }
+  host.services.dialogs.answers.push_back(std::move(answer));
+}
+
 // cache "url" "bytes", cache "url" file "path", cache "url" notcached,
 // cache "url" state N
 void SetCache(Host& host, const std::string& name, const Args& args, bool) {
@@ -63,6 +96,25 @@ void SetCache(Host& host, const std::string& name, const Args& args, bool) {
     network.SetState(url, state);
   } else {
     throw ScriptError(usage);
+  }
+}
+
+// site start "folder", site stop, site answer "text", site delay MS,
+// site status N
+void Site(Host& host, const std::string& name, const Args& args, bool) {
+  const std::string word = WordArg(args, 0);
+  if (word == "start" && args.size() == 2) {
+    host.site.Start(host.modules.folders(), StringArg(args, 1, name));
+  } else if (word == "stop" && args.size() == 1) {
+    host.site.Stop();
+  } else if (word == "answer" && args.size() == 2) {
+    host.site.SetAnswer(StringArg(args, 1, name));
+  } else if (word == "delay" && args.size() == 2) {
+    host.site.SetDelay(IntegerArg(args, 1, name));
+  } else if (word == "status" && args.size() == 2) {
+    host.site.SetStatus(IntegerArg(args, 1, name));
+  } else {
+    throw ScriptError("site: start \"folder\", stop, answer \"text\", delay MS or status N");
   }
 }
 
@@ -275,9 +327,20 @@ const StatementForm kStatements[] = {
        if (ms < 0) throw ScriptError("tick: the tick count only moves forward");
        host.world.tickCount += static_cast<uint32_t>(ms);
      }},
-    {"answer", "messagebox", 1, 1, false, nullptr,
-     [](Host& host, const std::string& name, const Args& args, bool) {
-       const std::string& answer = StringArg(args, 0, name);
+    {"answer", nullptr, 2, 128, false, "messagebox dialog click type select wait look openfile cancel",
+     [](Host& host, const std::string&, const Args& args, bool) {
+       const std::string what = WordArg(args, 0);
+       if (what == "dialog") return AnswerDialog(host, args);
+       if (what == "openfile") {
+         NeedCount(args, 2, "answer openfile");
+         const std::string path = WordArg(args, 1) == "cancel" ? std::string() : StringArg(args, 1, "answer openfile");
+         if (WordArg(args, 1) != "cancel" && path.empty()) throw ScriptError("answer openfile: a path, or cancel");
+         host.services.dialogs.openFileAnswers.push_back(path);
+         return;
+       }
+       if (what != "messagebox") throw ScriptError("answer: messagebox, dialog or openfile");
+       NeedCount(args, 2, "answer messagebox");
+       const std::string& answer = StringArg(args, 1, "answer messagebox");
        if (!DesktopAgent::IsButtonName(answer)) {
          throw ScriptError("answer messagebox: \"" + answer + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
        }
@@ -392,6 +455,42 @@ const StatementForm kStatements[] = {
 
     // The download cache and the movies' stages.
     {"cache", nullptr, 2, 3, false, "file notcached state", SetCache},
+    {"site", nullptr, 1, 2, false, "start stop answer delay status", Site},
+    {"fetch", nullptr, 1, 2, false, "none loopback all deadline",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       Network& network = *host.world.network;
+       const std::string word = WordArg(args, 0);
+       if (word == "deadline" && args.size() == 2) {
+         const int32_t ms = IntegerArg(args, 1, name);
+         if (ms < 1) throw ScriptError("fetch deadline: at least 1 millisecond");
+         network.fetchDeadlineMs = static_cast<uint32_t>(ms);
+       } else if (args.size() == 1 && (word == "none" || word == "loopback" || word == "all")) {
+         network.fetchScope = word == "none" ? FetchScope::kNone
+                              : word == "all" ? FetchScope::kAll
+                                              : FetchScope::kLoopback;
+       } else {
+         throw ScriptError("fetch: none, loopback, all or deadline MS");
+       }
+     }},
+    {"moviedo", nullptr, 2, 2, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       MovieObject& movie = MovieNumbered(host, IntegerArg(args, 0, name), name);
+       const Value text = Value::String(StringArg(args, 1, name));
+       const KemValue argument = text.Lend();
+       movie.CallHandler(InternSymbol("do"), 1, &argument, nullptr);
+     }},
+    {"ddeserver", nullptr, 2, 2, false, "accepts refuses none",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       const std::string& service = StringArg(args, 0, name);
+       const std::string word = WordArg(args, 1);
+       if (word == "none") {
+         host.world.ddeServers.erase(Lower(service));
+       } else if (word == "accepts" || word == "refuses") {
+         host.world.ddeServers[Lower(service)] = word == "accepts";
+       } else {
+         throw ScriptError("ddeserver: a service name, then accepts, refuses or none");
+       }
+     }},
     {"moviestate", nullptr, 2, 2, false, nullptr,
      [](Host& host, const std::string& name, const Args& args, bool) {
        const int32_t answer = IntegerArg(args, 1, name);
@@ -419,6 +518,17 @@ const StatementForm kStatements[] = {
        if (ms < 0) throw ScriptError("sleep: a time cannot be negative");
        platform::SleepMilliseconds(static_cast<uint32_t>(ms));
      }},
+
+    // The cast (cast_script.cpp).
+    {"castlib", nullptr, 2, 3, false, nullptr, CastLibStatement},
+    {"bitmap", nullptr, 2, 7, false, "solid gradient", BitmapStatement},
+    {"pixel", nullptr, 4, 4, false, nullptr, PixelStatement},
+    {"field", nullptr, 2, 2, false, nullptr, FieldStatement},
+    {"textmember", nullptr, 2, 2, false, nullptr, TextMemberStatement},
+    {"palette", nullptr, 2, 2, false, nullptr, PaletteStatement},
+    {"setmember", nullptr, 3, 3, false, nullptr, SetMemberStatement},
+    {"erase", nullptr, 1, 1, false, nullptr, EraseStatement},
+    {"mediafault", nullptr, 1, 1, false, "truncate", MediaFaultStatement},
 };
 
 }  // namespace

@@ -131,6 +131,14 @@ Value Value::Modlet(std::string moduleName) {
   return Value(Kind::kModlet, reinterpret_cast<uintptr_t>(new TextObject(Kind::kModlet, std::move(moduleName))));
 }
 
+Value Value::Member(int32_t castLib, int32_t member) {
+  return Value(Kind::kMember, static_cast<uintptr_t>((static_cast<uint32_t>(castLib) & 0xFFFF) << 16 |
+                                                     (static_cast<uint32_t>(member) & 0xFFFF)));
+}
+Value Value::CastLib(int32_t castLib) {
+  return Value(Kind::kCastLib, static_cast<uintptr_t>((static_cast<uint32_t>(castLib) & 0xFFFF) << 16));
+}
+
 double Value::number() const { return static_cast<FloatObject*>(heap())->value; }
 const std::string& Value::text() const {
   if (kind_ != Kind::kString && kind_ != Kind::kModlet) return kEmptyText;
@@ -153,7 +161,7 @@ Value Value::FromKem(const KemValue& v) {
 }
 
 Value Value::Adopt(const KemValue& v) {
-  if (v.type > static_cast<uint32_t>(Kind::kModlet)) return Value();
+  if (v.type > static_cast<uint32_t>(Kind::kCastLib)) return Value();
   const Kind kind = static_cast<Kind>(v.type);
   if (IsHeapKind(kind)) {
     // A data word that does not point to an object of the kind its type
@@ -285,6 +293,12 @@ void AppendScalarLiteral(const Value& value, std::string* out) {
     case Kind::kModlet:
       *out += "modlet ";
       AppendStringLiteral(value.text(), out);
+      break;
+    case Kind::kMember:
+      *out += "member(" + std::to_string(value.memberNumber()) + ", " + std::to_string(value.castLibNumber()) + ")";
+      break;
+    case Kind::kCastLib:
+      *out += "castLib(" + std::to_string(value.castLibNumber()) + ")";
       break;
     case Kind::kList:
     case Kind::kPropList:
@@ -435,6 +449,10 @@ bool Equal(const Value& a, const Value& b) {
         break;
       case Kind::kModlet:
         if (!EqualNoCase(x.text(), y.text())) return false;
+        break;
+      case Kind::kMember:
+      case Kind::kCastLib:
+        if (x.castLibNumber() != y.castLibNumber() || x.memberNumber() != y.memberNumber()) return false;
         break;
     }
   }

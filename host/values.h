@@ -27,6 +27,8 @@ enum class Kind : uint32_t {
   kRect = 7,
   kInstance = 8,
   kModlet = 9,
+  kMember = 10,   // member(n, castLib): both numbers in the data word
+  kCastLib = 11,  // castLib(n)
 };
 
 // True for the kinds whose data word points to a heap object.
@@ -68,6 +70,9 @@ class Value {
   static Value Rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   static Value Instance(std::shared_ptr<InstanceHandle> handle);
   static Value Modlet(std::string moduleName);
+  // Numbers from 1 to 65535.
+  static Value Member(int32_t castLib, int32_t member);
+  static Value CastLib(int32_t castLib);
 
   Kind kind() const { return kind_; }
   bool IsVoid() const { return kind_ == Kind::kVoid; }
@@ -80,6 +85,8 @@ class Value {
   std::vector<std::pair<Value, Value>>& props() const;  // a property list's entries
   const KemRect& rect() const;
   const std::shared_ptr<InstanceHandle>& instance() const;
+  int32_t castLibNumber() const { return static_cast<int32_t>(word_ >> 16 & 0xFFFF); }  // members, cast libraries
+  int32_t memberNumber() const { return static_cast<int32_t>(word_ & 0xFFFF); }
 
   // A KemValue holding a new reference to this value.
   KemValue ToKem() const;

@@ -30,6 +30,9 @@ struct World {
   bool foregroundIsOther = false;
   // What the system's internet connection attempt does (`internet connects`).
   bool internetConnects = true;
+  // The DDE servers running browsers offer, by lower-cased service name:
+  // whether each takes a request (`ddeserver "name" accepts|refuses`).
+  std::map<std::string, bool> ddeServers;
 
   // The flag the title machine's movie-information query reports for a
   // movie file, by lower-cased path (`movieinfo "path" flag`); a file not

@@ -1,24 +1,98 @@
-// Imbrix's scripting object: the instance record and its IKemHmXScript.
+// Imbrix's scripting object: the instance record, the object behind it and
+// its IKemHmXScript. Every method but "new" and the hub runs the media
+// modules' first-use set-up first (sandbox/media_object.h).
 #ifndef IMBRIX_SCRIPT_OBJECT_H
 #define IMBRIX_SCRIPT_OBJECT_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "frame/interface_object.h"
 #include "frame/kem_script.h"
+#include "imbrix/questions.h"
+#include "sandbox/allowance.h"
+#include "sandbox/media_object.h"
+#include "sandbox/run_frame.h"
+#include "sandbox/script_call.h"
 
 namespace imbrix {
 
-// Method 0, "new", returns at once; method 20, "kpimHub", goes to the hub
-// before anything else.
-constexpr int32_t kMethodNew = 0;
-constexpr int32_t kMethodHub = 20;
-// The error every other method gives while the object is not set up.
-constexpr int32_t kErrorNotSetUp = -28;
+// The method numbers of the method table.
+enum ImbrixMethod : int32_t {
+  kMethodNew = 0,
+  kMethodSelectFile,
+  kMethodImportMedia,
+  kMethodLinkMedia,
+  kMethodUserFileName,
+  kMethodImageDimensions,
+  kMethodMoviePath,
+  kMethodCastLibPath,
+  kMethodCastMemberPath,
+  kMethodUniqueFolderPath,
+  kMethodDeleteContents,
+  kMethodSpaceUsed,
+  kMethodSpaceAllowed,
+  kMethodSpaceAvailable,
+  kMethodShareChild,
+  kMethodUseSharedChild,
+  kMethodLastKemError,
+  kMethodLastGlobalKemError,
+  kMethodLastOSError,
+  kMethodLastGlobalOSError,
+  kMethodHub,
+  kMethodCount
+};
 
-// The instance record: the host's header.
+// One script object: its set-up, last errors and the hub's shared frame.
+class ImbrixObject final : public sandbox::SpaceServices {
+ public:
+  explicit ImbrixObject(KemInstanceHeader* header) : header_(header) {}
+
+  // Runs the call's method and makes its result.
+  KemResult Call(KemCallRecord* call);
+
+  // The methods (imbrix/methods.cpp): 0 with the result made, or the
+  // failure code that becomes the result.
+  int32_t New(sandbox::ScriptCall& call);
+  int32_t NotBuilt(sandbox::ScriptCall& call);
+  int32_t UserFileName(sandbox::ScriptCall& call);
+  int32_t ImageDimensions(sandbox::ScriptCall& call);
+  int32_t MoviePath(sandbox::ScriptCall& call);
+  int32_t UniqueFolderPath(sandbox::ScriptCall& call);
+  int32_t DeleteContents(sandbox::ScriptCall& call);
+  int32_t SpaceUsed(sandbox::ScriptCall& call);
+  int32_t SpaceAllowed(sandbox::ScriptCall& call);
+  int32_t SpaceAvailable(sandbox::ScriptCall& call);
+  int32_t ShareChild(sandbox::ScriptCall& call);
+  int32_t UseSharedChild(sandbox::ScriptCall& call);
+  int32_t LastKemError(sandbox::ScriptCall& call);
+  int32_t LastOSError(sandbox::ScriptCall& call);
+  int32_t Hub(sandbox::ScriptCall& call);
+
+  // SpaceServices: the question for more space, the host's memory.
+  int32_t AskForMoreSpace() override;
+  void* TakeBuffer(size_t size) override;
+  void GiveBuffer(void* buffer) override;
+
+  // Replaces the questions (the module's dialogs); null restores the
+  // questions that cannot be shown.
+  void SetQuestions(ImportQuestions* questions) { questions_ = questions ? questions : &unshown_; }
+
+ private:
+  int32_t SpaceTotal(sandbox::ScriptCall& call, bool deleteContents);
+
+  KemInstanceHeader* header_;
+  sandbox::MediaObjectState state_;
+  sandbox::HubState hub_;
+  UnshownQuestions unshown_;
+  ImportQuestions* questions_ = &unshown_;
+};
+
+// The instance record: the host's header and the object.
 struct ImbrixInstance {
   KemInstanceHeader header;
+  ImbrixObject* object;
 };
 
 KemResult KEM_CALL CreateImbrixInstance(void* instance);
@@ -26,10 +100,6 @@ KemResult KEM_CALL DestroyImbrixInstance(void* instance);
 
 class Imbrix_IKemHmXScript : public kem::InterfaceObject<IKemHmXScript> {
  public:
-  // "new" returns at once. The hub offers no operation: its result stays
-  // VOID and the call fails. Every other method runs the first-use set-up
-  // first, and the object has none (no machine key, no run frame): it
-  // answers -28, not set up.
   KemResult KEM_CALL Call(KemCallRecord* call) override;
 };
 

@@ -10,9 +10,10 @@
 //
 // POSIX: drive X is the folder $KEM_ROOT/drive_x/ (lower-case letter;
 // KEM_ROOT is read on every call, default $HOME/.local/share/kem). Drive
-// C's folder is made on first use; another drive exists only when its
-// folder does. A path without a drive ("\a") is on drive C, and a relative
-// one ("a\b", "C:a") is taken from the root of its drive. Each name
+// C's folder is made on first use, with "C:\windows" and
+// "C:\windows\temp" in it; another drive exists only when its folder
+// does. A path without a drive ("\a") is on drive C, and a relative one
+// ("a\b", "C:a") is taken from the root of its drive. Each name
 // resolves by its exact spelling first (a correctly spelled path costs one
 // stat) and by a case-insensitive scan of its folder only when that fails;
 // names are stored in UTF-8 (Windows-1252 converts byte for byte, the five
@@ -83,6 +84,14 @@ bool GetFileSize(const char* path, uint64_t* size);
 // opened only for reading is buffered, one that writes is unbuffered on the
 // stdio side (each write reaches the file at once).
 FILE* OpenFile(const char* path, const char* mode);
+
+// Reads the file at `path` whole in text mode, as OpenFile(path, "r") and
+// fread to the end give it ("\r\n" as "\n", a lone "\r" kept, nothing
+// from a Ctrl-Z on), into `out`. Fails, `out` empty, as OpenFile fails (a
+// folder with 5), with 8 for a file of 2^31 - 1 bytes or more, or when a
+// read fails. On POSIX a file spelled as on disk costs one open, one fstat,
+// one read and one close.
+bool ReadTextFile(const char* path, std::string* out);
 
 // "C:\windows", without a trailing backslash.
 std::string WindowsFolder();

@@ -32,6 +32,11 @@ void RemoveNativeTree(const std::string& nativeDir);
 // is there; it stays runnable. The target's folder must exist.
 bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget);
 
+// The operating system's own path of an existing file or folder given by
+// its Windows path, for handing to a native program ("" when it does not
+// exist, or when the system cannot say: Win32 answers only under Wine).
+std::string NativePathOf(const char* windowsPath);
+
 }  // namespace platform
 
 #endif  // PLATFORM_HOST_SUPPORT_H

@@ -1,6 +1,7 @@
 #include "sandbox/media_path.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "sandbox/errors.h"
 #include "frame/byte_order.h"
@@ -107,6 +108,11 @@ std::string FileName(const MediaPath& record) {
 int32_t MakeMediaPath(std::string_view folder, std::string_view relative, std::string_view name,
                       bool allowEmptyName, MediaPath* out) {
   if (folder.size() + relative.size() + name.size() + 1 > kMaxPath) return kErrTextTooLong;
+  // The record's path ends at its first zero byte: a part holding one
+  // would leave the offsets past the path's end.
+  for (std::string_view part : {folder, relative, name}) {
+    if (part.find('\0') != std::string_view::npos) return kErrBuildFailed;
+  }
   std::memset(out, 0, sizeof *out);
   char* at = out->path;
   std::memcpy(at, folder.data(), folder.size());

@@ -60,7 +60,7 @@ std::string FileName(const MediaPath& record);
 
 // Builds a record from its three parts, every '/' and ':' of the relative
 // part turned into '\'. Fails with -304 when the parts and a terminator
-// exceed 260 bytes. Otherwise valid is 1 unless the folder has fewer than
+// exceed 260 bytes, and with -326 when a part holds a zero byte. Otherwise valid is 1 unless the folder has fewer than
 // 3 characters, the relative part exactly 1, or the name is empty while
 // empty names are not allowed, and CheckPathSafety may clear it. Grants and
 // placeFlags are 0, the bytes after the terminator 0.

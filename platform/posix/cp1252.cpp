@@ -2,6 +2,8 @@
 // mapping Windows applies to names in that code page.
 #include "platform/posix/posix_internal.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace posix {
 namespace {
@@ -73,14 +75,27 @@ uint32_t Cp1252ToUnicode(unsigned char c) {
   return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c;
 }
 
+void AppendUtf8Name(const std::string& text, std::string* out) {
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  // ASCII is the same in both: copied at once up to the first other byte.
+  out->append(text, 0, ascii);
+  for (size_t i = ascii; i < text.size(); ++i) AppendUtf8(Cp1252ToUnicode(static_cast<unsigned char>(text[i])), out);
+}
+
 std::string Cp1252ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (const char c : text) AppendUtf8(Cp1252ToUnicode(static_cast<unsigned char>(c)), &out);
+  AppendUtf8Name(text, &out);
   return out;
 }
 
 bool Utf8ToCp1252(const std::string& utf8, std::string* out) {
+  // ASCII is the same in both.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    *out = utf8;
+    return true;
+  }
   std::string result;
   result.reserve(utf8.size());
   size_t i = 0;

@@ -272,6 +272,8 @@ bool FolderSearch::First(const char* pattern) {
   if (!ResolveParsed(parsed, true, &folder)) return Fail(kErrPathNotFound);
   if (!IsFolder(folder.st)) return Fail(kErrPathNotFound);
 
+  // "*" matches every name: the listing is taken without matching.
+  const bool everything = wanted == "*";
   DIR* d = opendir(folder.native.c_str());
   if (!d) return FailErrno(kErrPathNotFound);
   auto state = new State;
@@ -282,7 +284,7 @@ bool FolderSearch::First(const char* pattern) {
     // Names Windows-1252 cannot spell, or that hold a backslash, cannot be
     // reached through a Windows path and are not listed.
     if (!Utf8ToCp1252(e->d_name, &entry.name) || entry.name.find('\\') != std::string::npos) continue;
-    if (!WildcardMatch(wanted, Cp1252UpperText(entry.name))) continue;
+    if (!everything && !WildcardMatch(wanted, Cp1252UpperText(entry.name))) continue;
     if (e->d_type == DT_DIR || e->d_type == DT_REG) {
       entry.folder = e->d_type == DT_DIR;
     } else {

@@ -59,6 +59,12 @@ void RemoveNativeTree(const std::string& nativeDir) {
   rmdir(nativeDir.c_str());
 }
 
+std::string NativePathOf(const char* windowsPath) {
+  posix::Resolved resolved;
+  if (!windowsPath || !posix::ResolveExisting(windowsPath, &resolved)) return std::string();
+  return resolved.native;
+}
+
 bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget) {
   posix::Resolved target;
   if (!posix::ResolveForCreate(windowsTarget, &target) || target.isRoot) return false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -29,7 +30,7 @@ bool IsForbiddenInName(unsigned char c) {
 }
 
 // Windows drops the dots and blanks that end a name ("a." is "a").
-std::string StripTrailingDotsAndBlanks(const std::string& name) {
+std::string_view StripTrailingDotsAndBlanks(std::string_view name) {
   size_t end = name.size();
   while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
   return name.substr(0, end);
@@ -121,48 +122,59 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
     return Fail(kErrPathNotFound);  // network paths are not mapped
   }
 
-  // Split at separators, keeping the raw components.
-  std::vector<std::string> raw;
-  std::string current;
-  for (; *p; ++p) {
-    if (IsSeparator(*p)) {
-      if (!current.empty()) raw.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(*p);
-    }
-  }
-  if (!current.empty()) {
-    raw.push_back(current);
-  } else if (!raw.empty()) {
-    parsed.trailingSeparator = true;
-  }
-
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const bool last = i + 1 == raw.size();
-    if (last && keepLastRaw && !parsed.trailingSeparator) {
-      // A pattern keeps its wildcards; "*." is "*" as for any name.
-      const std::string& pattern = raw[i];
-      parsed.names.push_back(pattern == "." || pattern == ".." ? pattern : StripTrailingDotsAndBlanks(pattern));
+  // Split at separators, keeping the raw components (views of the path).
+  std::string_view raw[kMaxPath / 2 + 1];
+  size_t count = 0;
+  for (const char* start = p;;) {
+    while (*p && !IsSeparator(*p)) ++p;
+    if (p > start) raw[count++] = std::string_view(start, static_cast<size_t>(p - start));
+    if (!*p) {
+      // A path that ends in a separator after a name names a folder.
+      if (p == start && count > 0) parsed.trailingSeparator = true;
       break;
     }
-    if (raw[i] == ".") continue;
-    if (raw[i] == "..") {
+    start = ++p;
+  }
+
+  parsed.names.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const bool last = i + 1 == count;
+    const std::string_view component = raw[i];
+    if (last && keepLastRaw && !parsed.trailingSeparator) {
+      // A pattern keeps its wildcards; "*." is "*" as for any name.
+      parsed.names.emplace_back(component == "." || component == ".." ? component
+                                                                       : StripTrailingDotsAndBlanks(component));
+      break;
+    }
+    if (component == ".") continue;
+    if (component == "..") {
       if (!parsed.names.empty()) parsed.names.pop_back();
       continue;
     }
-    const std::string name = StripTrailingDotsAndBlanks(raw[i]);
+    const std::string_view name = StripTrailingDotsAndBlanks(component);
     if (name.empty()) continue;
     for (const char c : name) {
       if (IsForbiddenInName(static_cast<unsigned char>(c))) return Fail(kErrInvalidName);
     }
-    parsed.names.push_back(name);
+    parsed.names.emplace_back(name);
   }
   // A pattern that ends in a separator (or is only a drive) is the empty
   // name, which matches nothing.
-  if (keepLastRaw && (parsed.trailingSeparator || raw.empty())) parsed.names.push_back(std::string());
+  if (keepLastRaw && (parsed.trailingSeparator || count == 0)) parsed.names.push_back(std::string());
   *out = std::move(parsed);
   return true;
+}
+
+std::string NativePath(const WindowsPath& path) {
+  std::string full = RootFolder();
+  full.reserve(full.size() + 16 + 2 * kMaxPath);
+  full += "/drive_";
+  full += path.drive;
+  for (const std::string& name : path.names) {
+    full += '/';
+    AppendUtf8Name(name, &full);
+  }
+  return full;
 }
 
 bool DriveFolder(char drive, std::string* nativeDir) {
@@ -172,6 +184,10 @@ bool DriveFolder(char drive, std::string* nativeDir) {
     if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
   } else if (drive != 'c' || !MakeNativeFolders(dir)) {
     return Fail(kErrPathNotFound);
+  } else {
+    // A new drive C holds the Windows folder and its temporary folder, as
+    // every Windows machine does; a folder removed later stays removed.
+    MakeNativeFolders(dir + "/windows/temp");
   }
   *nativeDir = std::move(dir);
   return true;
@@ -209,19 +225,10 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
 
 bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
   Resolved r;
-  const std::string root = RootFolder();
 
   // The common case: every name spelled as on disk costs one stat.
   if (!path.names.empty()) {
-    std::string full;
-    full.reserve(root.size() + 16 + 2 * 260);
-    full += root;
-    full += "/drive_";
-    full += path.drive;
-    for (const std::string& name : path.names) {
-      full += '/';
-      full += Cp1252ToUtf8(name);
-    }
+    std::string full = NativePath(path);
     if (stat(full.c_str(), &r.st) == 0) {
       if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
       r.nativeParent.assign(full, 0, full.rfind('/'));

@@ -37,6 +37,8 @@ uint32_t Cp1252ToUnicode(unsigned char c);
 
 // Windows-1252 text to UTF-8 (every byte converts).
 std::string Cp1252ToUtf8(const std::string& text);
+// The same, appended to `out`.
+void AppendUtf8Name(const std::string& text, std::string* out);
 
 // UTF-8 to Windows-1252; false when the text is not valid UTF-8 or holds a
 // character Windows-1252 cannot represent.
@@ -80,6 +82,10 @@ struct WindowsPath {
 // does not allow in names, 3 for network paths. `keepLastRaw` keeps the
 // last component as written (a search pattern).
 bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw = false);
+
+// The native path of a parsed path with every name spelled as given: the
+// drive's folder under the root, then each name in UTF-8.
+std::string NativePath(const WindowsPath& path);
 
 // The native folder of a drive. Drive C's folder is made when missing;
 // another drive exists only when its folder does (else false, error 3).

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/posix/posix_internal.h"
@@ -259,6 +260,76 @@ int TextClose(void* cookie) {
   return result;
 }
 
+// The text of `raw` (its `length` bytes) as the text stream reads it,
+// converted where it lies: "\r\n" as "\n", a lone "\r" kept, nothing from
+// a Ctrl-Z on. The converted length.
+size_t ConvertText(char* raw, size_t length) {
+  if (const auto* ctrlZ = static_cast<const char*>(std::memchr(raw, kCtrlZ, length))) {
+    length = static_cast<size_t>(ctrlZ - raw);
+  }
+  char* const end = raw + length;
+  auto* from = static_cast<char*>(std::memchr(raw, '\r', length));
+  if (!from) return length;
+  char* to = from;
+  while (from < end) {
+    // From a "\r": a pair becomes its "\n", a lone one stays.
+    if (from + 1 < end && from[1] == '\n') ++from;
+    *to++ = *from++;
+    auto* next = static_cast<char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)));
+    const size_t run = static_cast<size_t>((next ? next : end) - from);
+    std::memmove(to, from, run);
+    to += run;
+    from += run;
+  }
+  return static_cast<size_t>(to - raw);
+}
+
+// Reads the open file `fd` whole into `out`, converted; false with the
+// last error set.
+bool ReadOpenText(int fd, std::string* out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    posix::SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    posix::SetLastError(kErrAccessDenied);
+    return false;
+  }
+  if (st.st_size >= INT32_MAX) {
+    posix::SetLastError(kErrNotEnoughMemory);
+    return false;
+  }
+  // One byte more than the file holds: a read that fills it all says the
+  // file grew, and reading goes on to the end.
+  size_t have = 0;
+  size_t room = static_cast<size_t>(st.st_size) + 1;
+  out->resize(room);
+  for (;;) {
+    const ssize_t got = read(fd, &(*out)[have], room - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      posix::SetLastError(ErrorFromErrno(errno));
+      return false;
+    }
+    have += static_cast<size_t>(got);
+    if (have < room) {
+      // A regular file gives all it holds up to the room asked for, so a
+      // short read is its end; anything else is read until it gives none.
+      if (got == 0 || S_ISREG(st.st_mode)) break;
+      continue;
+    }
+    if (room >= INT32_MAX) {
+      posix::SetLastError(kErrNotEnoughMemory);
+      return false;
+    }
+    room = room * 2 < static_cast<size_t>(INT32_MAX) ? room * 2 : static_cast<size_t>(INT32_MAX);
+    out->resize(room);
+  }
+  out->resize(ConvertText(&(*out)[0], have));
+  return true;
+}
+
 }  // namespace
 
 FILE* OpenFile(const char* path, const char* mode) {
@@ -316,6 +387,45 @@ FILE* OpenFile(const char* path, const char* mode) {
     setvbuf(stream, nullptr, _IONBF, 0);
   }
   return stream;
+}
+
+bool ReadTextFile(const char* path, std::string* out) {
+  out->clear();
+  WindowsPath parsed;
+  if (!ParseWindowsPath(path, &parsed)) return false;
+  // The common case, every name spelled as on disk: the file opens at its
+  // exact path, with no look-up before.
+  int fd = -1;
+  if (!parsed.names.empty() && !parsed.trailingSeparator) {
+    fd = open(NativePath(parsed).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+      posix::SetLastError(ErrorFromErrno(errno));
+      return false;
+    }
+  }
+  if (fd < 0) {
+    // Another spelling, or nothing there: as OpenFile finds it.
+    Resolved r;
+    if (!ResolveParsed(parsed, true, &r)) return false;
+    if (r.isRoot || S_ISDIR(r.st.st_mode)) {
+      posix::SetLastError(kErrAccessDenied);
+      return false;
+    }
+    fd = open(r.native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      posix::SetLastError(ErrorFromErrno(errno));
+      return false;
+    }
+  }
+  bool read = false;
+  try {
+    read = ReadOpenText(fd, out);
+  } catch (const std::bad_alloc&) {
+    posix::SetLastError(kErrNotEnoughMemory);
+  }
+  close(fd);
+  if (!read) out->clear();
+  return read;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,35 @@ FILE* OpenFile(const char* path, const char* mode) {
     }
   }
   return std::fopen(path, mode);
+}
+
+bool ReadTextFile(const char* path, std::string* out) {
+  out->clear();
+  FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  char chunk[16384];
+  bool ok = true;
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    if (out->size() + got >= 0x7FFFFFFFu) {
+      ok = false;
+      ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      break;
+    }
+    try {
+      out->append(chunk, got);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      break;
+    }
+  }
+  if (ok && std::ferror(file)) {
+    ok = false;
+    ::SetLastError(ERROR_GEN_FAILURE);
+  }
+  std::fclose(file);
+  if (!ok) out->clear();
+  return ok;
 }
 
 std::string WindowsFolder() { return FromBuffer(WindowsDirectory); }

@@ -57,4 +57,24 @@ bool InstallCompanion(const std::string& nativeSource, const char* windowsTarget
   return ::CopyFileA(nativeSource.c_str(), windowsTarget, FALSE) != 0;
 }
 
+// Wine's kernel32 exports the mapping to its host's paths; Windows has none.
+std::string NativePathOf(const char* windowsPath) {
+  using UnixNameProc = char*(CDECL*)(const WCHAR*);
+  if (!windowsPath || ::GetFileAttributesA(windowsPath) == INVALID_FILE_ATTRIBUTES) return std::string();
+  HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  const auto unixName =
+      kernel ? reinterpret_cast<UnixNameProc>(reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")))
+             : nullptr;
+  if (!unixName) return std::string();
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, windowsPath, -1, nullptr, 0);
+  if (length <= 0) return std::string();
+  std::vector<WCHAR> wide(static_cast<size_t>(length));
+  ::MultiByteToWideChar(CP_ACP, 0, windowsPath, -1, wide.data(), length);
+  char* native = unixName(wide.data());
+  if (!native) return std::string();
+  std::string path(native);
+  ::HeapFree(::GetProcessHeap(), 0, native);
+  return path;
+}
+
 }  // namespace platform

@@ -100,7 +100,7 @@ class PosixLibraryTest : public kemtest::PlatformTest {
 };
 
 TEST_F(PosixLibraryTest, ABareNameIsFoundInTheWindowsFolder) {
-  ASSERT_TRUE(platform::CreateFolder("C:\\windows"));
+  ASSERT_TRUE(platform::Exists("C:\\windows"));  // every fresh root has it
   CopyLibraryTo(root_ + "/drive_c/windows/Store.dll");
   ExpectWorks(platform::LoadLibrary("store.DLL"));
   ExpectWorks(platform::LoadLibrary("STORE"));  // no extension: ".dll"

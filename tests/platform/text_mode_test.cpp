@@ -57,7 +57,37 @@ TEST_F(TextModeTest, ReadingTurnsPairsIntoLineFeedsAndKeepsLoneReturns) {
     WriteFile(Path("t.txt"), c.onDisk);
     EXPECT_EQ(ReadFile(Path("t.txt"), "r"), c.read) << c.onDisk;
     EXPECT_EQ(ReadByChar(Path("t.txt")), c.read) << c.onDisk;
+    std::string whole = "left over";
+    EXPECT_TRUE(platform::ReadTextFile(Path("t.txt").c_str(), &whole)) << c.onDisk;
+    EXPECT_EQ(whole, c.read) << c.onDisk;
   }
+}
+
+// ReadTextFile finds a file as OpenFile does and fails where it fails.
+TEST_F(TextModeTest, ReadingWholeFindsTheFileInAnyCaseAndRefusesFolders) {
+  // Pairs on both sides of every 4096-byte step, in a file larger than
+  // one read buffer.
+  std::string onDisk, expected;
+  for (int i = 0; i < 3000; ++i) {
+    onDisk += "line " + std::to_string(i) + "\r\n";
+    expected += "line " + std::to_string(i) + "\n";
+  }
+  WriteFile(Path("Whole.txt"), onDisk);
+  std::string text;
+  ASSERT_TRUE(platform::ReadTextFile(Path("WHOLE.TXT").c_str(), &text));
+  EXPECT_EQ(text, expected);
+
+  text = "left over";
+  EXPECT_FALSE(platform::ReadTextFile(Path("missing.txt").c_str(), &text));
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(platform::ReadTextFile(Path("nofolder\\whole.txt").c_str(), &text));
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
+  ASSERT_TRUE(platform::CreateFolder(Path("Sub").c_str()));
+  EXPECT_FALSE(platform::ReadTextFile(Path("Sub").c_str(), &text));
+  EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
+  EXPECT_FALSE(platform::ReadTextFile(Path("sub").c_str(), &text));
+  EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
 }
 
 // A CR LF pair may straddle any read buffer the runtime uses.

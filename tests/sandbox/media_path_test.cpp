@@ -96,6 +96,17 @@ TEST(MediaPathRecord, MakeRefusesPartsThatDoNotFitWithTheirTerminator) {
   EXPECT_EQ(MakeMediaPath(folder, std::string(100, 'r'), std::string(148, 'n'), false, &record), kErrTextTooLong);
 }
 
+// The path ends at its first zero byte, so a part holding one cannot make a
+// record whose offsets lie within it (a plain text read from memory).
+TEST(MediaPathRecord, MakeRefusesPartsHoldingAZeroByte) {
+  MediaPath record;
+  const std::string zero(1, '\0');
+  EXPECT_EQ(MakeMediaPath("C:\\zkpMedia\\", "", "a" + zero + "b.jpg", false, &record), kErrBuildFailed);
+  EXPECT_EQ(MakeMediaPath("C:\\zk" + zero + "pMedia\\", "", "b.jpg", false, &record), kErrBuildFailed);
+  EXPECT_EQ(MakeMediaPath("C:\\zkpMedia\\", "s" + zero + "\\", "b.jpg", false, &record), kErrBuildFailed);
+  EXPECT_EQ(ReadPlainArgument("\\\\sepia\\" + zero + "x", &record), kErrBuildFailed);
+}
+
 TEST(MediaPathSafety, RefusesPathsThatClimbOrNameWhatNoScriptMayTouch) {
   struct Case {
     const char* path;

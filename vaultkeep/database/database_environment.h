@@ -26,6 +26,9 @@ class TDatabaseEnvironment {
   // without favorites. Asked each time, since the mode may start while a
   // database is open.
   virtual bool CategoriesOnly() const = 0;
+  // The preferences were changed through SetInfo (the guide takes its
+  // ping switch from them again). Nothing by default.
+  virtual void PreferencesChanged(const TDataValueMap& preferences) { (void)preferences; }
 };
 
 // An environment of nothing, for a database on its own (tests, tools): no

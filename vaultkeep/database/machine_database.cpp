@@ -110,6 +110,7 @@ bool TMachineDatabase::SetInfo(const TString& table, const TDataValueMap& what, 
     if (remind) StartReminder();
     // The reminder program reads the preferences again.
     mq::TMessageQueue::PostText(mq::kReminderQueueName, mq::kReminderReadPreferences, "");
+    environment_.PreferencesChanged(*preferences_);
     return true;
   }
   TSupplement supplement(favorites_);

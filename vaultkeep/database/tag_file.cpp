@@ -1,12 +1,9 @@
 #include "vaultkeep/database/tag_file.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "vaultkeep/core/core_alloc.h"
 
 namespace vk {
 namespace {
@@ -19,42 +16,15 @@ constexpr uint32_t kOpenPauseMs = 2;
 
 }  // namespace
 
-TFileBytes::~TFileBytes() { Drop(); }
-
-void TFileBytes::Drop() {
-  std::free(data_);
-  data_ = nullptr;
-  length_ = 0;
-}
-
 bool TFileBytes::Read(const TString& path) {
-  Drop();
-  FILE* file = platform::OpenFile(path.Text(), "r");
+  bool read = platform::ReadTextFile(path.Text(), &text_);
   // On Windows a file that another process is renaming over refuses to
   // open for a moment: it is not missing, so it is tried again.
-  for (int attempt = 1; !file && platform::LastError() == kErrSharingViolation && attempt < kOpenAttempts;
+  for (int attempt = 1; !read && platform::LastError() == kErrSharingViolation && attempt < kOpenAttempts;
        ++attempt) {
     platform::SleepMilliseconds(kOpenPauseMs);
-    file = platform::OpenFile(path.Text(), "r");
+    read = platform::ReadTextFile(path.Text(), &text_);
   }
-  if (!file) return false;
-  bool read = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    auto end = std::ftell(file);
-    // The buffer's size is checked before it is allocated: a length that
-    // does not fit 32 bits (with its extra byte) is refused.
-    if (end >= 0 && end < INT32_MAX && std::fseek(file, 0, SEEK_SET) == 0) {
-      size_t size = static_cast<size_t>(end);
-      data_ = static_cast<char*>(CoreAllocate(size + 1));
-      if (data_) {
-        size_t got = size > 0 ? std::fread(data_, 1, size, file) : 0;
-        data_[got] = '\0';
-        length_ = static_cast<int32_t>(got);
-        read = true;
-      }
-    }
-  }
-  std::fclose(file);
   return read;
 }
 

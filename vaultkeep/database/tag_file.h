@@ -4,6 +4,7 @@
 #define VAULTKEEP_DATABASE_TAG_FILE_H
 
 #include <cstdint>
+#include <string>
 
 #include "vaultkeep/core/tstring.h"
 
@@ -16,26 +17,22 @@ class TFileBytes {
   TFileBytes() = default;
   TFileBytes(const TFileBytes&) = delete;
   TFileBytes& operator=(const TFileBytes&) = delete;
-  ~TFileBytes();
 
-  // Reads the file at `path`: a buffer of its length (from its end
-  // position) plus one byte, filled with what a text-mode read gives and
-  // a zero byte after it. False, holding nothing, when the file cannot be
-  // opened or positioned, is too large for a 32-bit length, or the buffer
-  // cannot be had. A file that refuses to open because another process is
-  // replacing it (a sharing violation, 32) is tried again for a moment.
+  // Reads the file at `path` whole as a text-mode read gives it
+  // (platform::ReadTextFile), a zero byte after it. False, holding
+  // nothing, when the file cannot be opened or read, is too large for a
+  // 32-bit length, or the memory cannot be had. A file that refuses to
+  // open because another process is replacing it (a sharing violation, 32)
+  // is tried again for a moment.
   bool Read(const TString& path);
 
   // The bytes read (a zero byte follows them); "" before a successful Read.
-  const char* Data() const { return data_ ? data_ : ""; }
+  const char* Data() const { return text_.c_str(); }
   // How many bytes were read (text mode may give fewer than the file holds).
-  int32_t Length() const { return length_; }
+  int32_t Length() const { return static_cast<int32_t>(text_.size()); }
 
  private:
-  void Drop();
-
-  char* data_ = nullptr;
-  int32_t length_ = 0;
+  std::string text_;
 };
 
 // Whether `name` can stand as a tag name, so that a tag file holding it

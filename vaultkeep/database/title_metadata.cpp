@@ -1,5 +1,8 @@
 #include "vaultkeep/database/title_metadata.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/url_utils.h"
@@ -29,9 +32,11 @@ int32_t MeasureTitleSize(TTitle2* writer) {
   return total > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }
 
-bool IsNumberItem(TTitleMetadataReader::Section section, const TString& name) {
-  if (section == TTitleMetadataReader::kParameterSection) return name == "kpwidth" || name == "kpheight";
-  return name == "candelete" || name == "allowzooming";
+bool IsNumberItem(TTitleMetadataReader::Section section, const char* name) {
+  if (section == TTitleMetadataReader::kParameterSection) {
+    return std::strcmp(name, "kpwidth") == 0 || std::strcmp(name, "kpheight") == 0;
+  }
+  return std::strcmp(name, "candelete") == 0 || std::strcmp(name, "allowzooming") == 0;
 }
 
 // One section of values: each entry in the map's order (ascending name,
@@ -52,10 +57,41 @@ TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* p
     : data_(data), parameters_(parameters), urls_(urls), section_(kNoSection), depth_(0) {}
 
 bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
-  data_->Clear();
-  parameters_->Clear();
+  // The maps end as if emptied first and read afresh, but an entry the
+  // file still holds keeps its place, key and value object: only its value
+  // is assigned. Entries the file no longer holds go afterwards.
   urls_->Clear();
-  return ReadFile(titleFolder + TString(TTitle2::kMetadataName));
+  std::vector<uintptr_t> stored;
+  stored.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
+  stored_ = &stored;
+  const bool read = ReadFile(titleFolder + TString(TTitle2::kMetadataName));
+  DropUnstored(data_);
+  DropUnstored(parameters_);
+  stored_ = nullptr;
+  return read;
+}
+
+void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, const TDataValue& value) {
+  if (const uintptr_t word = values->Find(name)) {
+    // The map owns the object it made for the key; it is not const.
+    *reinterpret_cast<TDataValue*>(word) = value;
+    if (stored_) stored_->push_back(word);
+    return;
+  }
+  if (values->SetValue(TString(name), value) && stored_) stored_->push_back(values->Find(name));
+}
+
+void TTitleMetadataReader::DropUnstored(TDataValueMap* values) {
+  int32_t kept = 0;
+  values->ForEachEntry([&](const TString&, uintptr_t word) {
+    if (std::find(stored_->begin(), stored_->end(), word) != stored_->end()) ++kept;
+  });
+  if (kept == values->Count()) return;
+  std::vector<TString> gone;
+  values->ForEachEntry([&](const TString& key, uintptr_t word) {
+    if (std::find(stored_->begin(), stored_->end(), word) == stored_->end()) gone.push_back(key);
+  });
+  for (const TString& key : gone) values->Remove(key);
 }
 
 bool TTitleMetadataReader::LoadPackage(const TString& titleFolder) {
@@ -92,10 +128,23 @@ void TTitleMetadataReader::OnElementEnd() {
 }
 
 void TTitleMetadataReader::StoreItem() {
-  TString name = LowerCase(ElementName().Text());
+  // The lower-case name, on the stack when it is short.
+  const TString& element = ElementName();
+  char shortName[64];
+  TString longName;
+  const char* name = shortName;
+  if (element.Length() < static_cast<int32_t>(sizeof shortName)) {
+    const char* from = element.Text();
+    size_t i = 0;
+    for (; from[i]; ++i) shortName[i] = from[i] >= 'A' && from[i] <= 'Z' ? static_cast<char>(from[i] - 'A' + 'a') : from[i];
+    shortName[i] = '\0';
+  } else {
+    longName = LowerCase(element.Text());
+    name = longName.Text();
+  }
   switch (section_) {
     case kUrlSection:
-      if (name == "url") {
+      if (std::strcmp(name, "url") == 0) {
         TString* url = new (std::nothrow) TString(StoredUrl(*urls_, pending_));
         if (url) urls_->Append(url);
       }
@@ -103,8 +152,8 @@ void TTitleMetadataReader::StoreItem() {
     case kParameterSection:
     case kMiscSection: {
       TDataValueMap* values = section_ == kParameterSection ? parameters_ : data_;
-      values->SetValue(name, IsNumberItem(section_, name) ? TDataValue::Number(pending_.NumberValue())
-                                                          : TDataValue::Text(pending_));
+      StoreValue(values, name,
+                 IsNumberItem(section_, name) ? TDataValue::Number(pending_.NumberValue()) : TDataValue::Text(pending_));
       break;
     }
     case kNoSection:

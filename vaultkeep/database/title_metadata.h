@@ -12,6 +12,7 @@
 #define VAULTKEEP_DATABASE_TITLE_METADATA_H
 
 #include <cstdint>
+#include <vector>
 
 #include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/core/ptr_group.h"
@@ -66,14 +67,23 @@ class TTitleMetadataReader : public TNuggetParser {
 
  private:
   void StoreItem();
+  // Stores `value` under the lower-case `name` in `values`, into the
+  // entry's own value object when the key is there already.
+  void StoreValue(TDataValueMap* values, const char* name, const TDataValue& value);
+  // Removes the entries of `values` that the load did not store.
+  void DropUnstored(TDataValueMap* values);
   bool ReadFile(const TString& path);
 
   TDataValueMap* data_;
   TDataValueMap* parameters_;
   TPtrGroup<TString>* urls_;
   Section section_;
-  TString pending_;  // the text of the element being read
   int32_t depth_;
+  TString pending_;  // the text of the element being read
+  // While LoadMetadata runs, the value objects it stored, so that the
+  // entries a file no longer holds go while the others keep their memory
+  // (null otherwise: every title has a reader, none keeps a list).
+  std::vector<uintptr_t>* stored_ = nullptr;
 };
 
 // Writes a title's metadata sections into `writer`, which the caller has

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ui.h"
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/desktop/settings.h"
 
@@ -97,6 +98,61 @@ void EscapeUrlText(TString* text) {
     std::snprintf(code, sizeof code, "%%%2x", static_cast<unsigned>(static_cast<unsigned char>(*c)));
     text->ReplaceAll(TString(*c), TString(code));
   }
+}
+
+namespace {
+
+// Sets the default value of an existing subkey of the player's key.
+void MarkExisting(const char* name, const char* text) {
+  const RegKey key = OpenSubkey(OpenPlayerKey(), name);
+  if (!key.IsNone()) SetText(key, text);
+}
+
+}  // namespace
+
+TString RemoteAddress(int32_t kind, const char* text) {
+  TString escaped(text ? text : "");
+  EscapeUrlText(&escaped);
+  TString language;
+  GetUiLanguage(&language);
+
+  // The remote text of each kind, whether the caller's text goes in, and
+  // what follows it.
+  struct Address {
+    const char* name;
+    bool withText;
+    const char* suffix;
+  };
+  static const Address kAddresses[] = {
+      {"remotesendurl", true, "&from=page"},   {"remotesendurl", true, "&from=movie"},
+      {"remotesendurl", true, "&from=param"},  {"remotesearchurl", true, ""},
+      {"remotehomeurl", false, ""},            {"remoteupsellurl", false, ""},
+      {"remotecheckforupdatesurl", false, ""}, {"remoteabouturl", false, ""},
+      {"remotegetmachineurl", true, "&version=1_2"},
+  };
+  if (kind < 0 || kind >= static_cast<int32_t>(sizeof kAddresses / sizeof kAddresses[0])) return TString();
+  if (kind == kCheckForUpdatesUrl) {
+    MarkExisting("nextpingdate", "0");
+    MarkExisting("autoupdate", "y");
+  }
+  const Address& address = kAddresses[kind];
+  TString url = GetRemoteText(address.name);
+  if (address.withText) {
+    url.ReplaceAll(TString("%2"), escaped);
+    url.Append(TString(address.suffix));
+  }
+  url.ReplaceAll(TString("%1"), language);
+  url.ReplaceAll(TString("/en/"), TString("/"));
+  return url;
+}
+
+bool OpenRemoteUrl(int32_t kind, const char* text, RemoteLaunch launch, uintptr_t argument) {
+  const TString address = RemoteAddress(kind, text);
+  if (address.Length() == 0) return false;
+  if (launch && launch(address, kind != kCheckForUpdatesUrl, argument)) return true;
+  platform::MessageBox(GetRemoteText("remotebrowserlauncherrormessage").Text(),
+                       GetRemoteText("remotebrowserlauncherrortitle").Text(), platform::kMbOk | platform::kMbIconStop);
+  return false;
 }
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #include "vaultkeep/guide/time_text.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
@@ -107,6 +108,26 @@ TString FormatTime(int64_t time, int32_t offset) {
 }
 
 TString FormatLocalTime(int64_t time) { return FormatTime(time, LocalOffset()); }
+
+TString FormatLocaleDateTime(int64_t time) {
+  const int64_t local = time + LocalOffsetAt(time);
+  const int64_t days = FloorDiv(local, kSecondsPerDay);
+  const int64_t seconds = FloorMod(local, kSecondsPerDay);
+  const CivilDate date = CivilFromDays(days);
+  std::tm fields{};
+  fields.tm_year = static_cast<int>(date.year - 1900);
+  fields.tm_mon = date.month - 1;
+  fields.tm_mday = date.day;
+  fields.tm_hour = static_cast<int>(seconds / 3600);
+  fields.tm_min = static_cast<int>(seconds / 60 % 60);
+  fields.tm_sec = static_cast<int>(seconds % 60);
+  fields.tm_wday = static_cast<int>(FloorMod(days + 4, 7));  // 1970-01-01 was a Thursday
+  fields.tm_yday = static_cast<int>(days - DaysFromCivil(date.year, 1, 1));
+  fields.tm_isdst = -1;
+  char text[256];
+  if (std::strftime(text, sizeof text, "%c", &fields) == 0) text[0] = '\0';
+  return TString(text);
+}
 
 int64_t ParseTime(const TString& text) {
   if (text.Length() != kTimeTextLength) return 0;

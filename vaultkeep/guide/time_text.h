@@ -33,6 +33,10 @@ TString FormatTime(int64_t time, int32_t offset);
 // FormatTime(time, LocalOffset()).
 TString FormatLocalTime(int64_t time);
 
+// The local date and time of `time` (in the zone LocalOffsetAt gives for
+// it) in the C locale's form of strftime's "%c", at most 255 characters.
+TString FormatLocaleDateTime(int64_t time);
+
 // The instant a time text names; 0 for a text that is not 24 characters
 // long. Each field is read from its fixed place (year 0-3, month 5-6, day
 // 8-9, hour 11-12, minute 14-15, second 17-18) as the digits it begins

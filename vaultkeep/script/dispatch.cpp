@@ -35,9 +35,6 @@ KemResult Run(KemCallRecord* call, VaultkeepInstance* instance) {
 
 KemResult Nothing(KemCallRecord*, VaultkeepInstance*) { return kKemOk; }
 
-// The result stays as the host set it, and the call says it did no work.
-KemResult NotBuilt(KemCallRecord*, VaultkeepInstance*) { return kKemNotImplemented; }
-
 struct MethodEntry {
   int32_t index;
   Runner run;
@@ -66,10 +63,10 @@ constexpr MethodEntry kMethods[] = {
     {kMethodTransport, &Run<Transport>},
     {kMethodSaveSession, &Run<SaveSession>},
     {kMethodEndSession, &Run<EndSession>},
-    {kMethodGoPageURL, &NotBuilt},
-    {kMethodGoSendURL, &NotBuilt},
-    {kMethodGoSearchURL, &NotBuilt},
-    {kMethodGoHomeURL, &NotBuilt},
+    {kMethodGoPageURL, &Run<GoPageURL>},
+    {kMethodGoSendURL, &Run<GoSendURL>},
+    {kMethodGoSearchURL, &Run<GoSearchURL>},
+    {kMethodGoHomeURL, &Run<GoHomeURL>},
     {kMethodGetSaveMovieInfo, &Run<GetSaveMovieInfo>},
     {kMethodGetDownloadList, &Run<GetDownloadList>},
     {kMethodCompleteSaveMachine, &Run<CompleteSaveMachine>},

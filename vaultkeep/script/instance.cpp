@@ -10,6 +10,7 @@
 #include "vaultkeep/script/callbacks.h"
 #include "vaultkeep/script/desktop_methods.h"
 #include "vaultkeep/script/dispatch.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/notification.h"
 #include "vaultkeep/script/providers.h"
@@ -70,6 +71,7 @@ void UnregisterFromNotification() {
 
 void EndModule() {
   ModuleState& module = Module();
+  ReminderClosedNotifier();
   UnregisterFromNotification();
   // The callbacks release their host values and the sessions free their
   // parameter handles as they go, so the maps go before the host

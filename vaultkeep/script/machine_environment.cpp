@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 
 namespace vk {
@@ -26,6 +27,8 @@ int32_t TMachineEnvironment::MovieFileZoomFlag(const TString& path) {
   titleMachine->GetMovieFileInfo(path.Text(), &flag, &number, text1, text2);
   return flag;
 }
+
+void TMachineEnvironment::PreferencesChanged(const TDataValueMap& preferences) { NoPingSettingChanged(&preferences); }
 
 TMachineEnvironment& MachineEnvironment() {
   static TMachineEnvironment environment;

@@ -16,6 +16,8 @@ class TMachineEnvironment : public TDatabaseEnvironment {
   // title machine it stays 1.
   int32_t MovieFileZoomFlag(const TString& path) override;
   bool CategoriesOnly() const override { return categoriesOnly_; }
+  // The guide reads its ping switch again.
+  void PreferencesChanged(const TDataValueMap& preferences) override;
 
   // Set by the save-information method before it opens the database;
   // never cleared in the life of the process.

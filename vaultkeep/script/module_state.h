@@ -69,6 +69,10 @@ struct ModuleState {
 
 ModuleState& Module();
 
+// Whether the host's title machine reports the connection up (false
+// without one).
+bool HostIsOnline();
+
 }  // namespace vk
 
 #endif  // VAULTKEEP_SCRIPT_MODULE_STATE_H

@@ -16,6 +16,7 @@
 #include "vaultkeep/desktop/settings.h"
 #include "vaultkeep/guide/remote_texts.h"
 #include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/session.h"
 
@@ -81,18 +82,14 @@ void HandleQueuedMessage() {
     case mq::kEject:
       FireCallback("eject");
       break;
+    case mq::kRestartGuide:
+      RestartGuide();
+      break;
     default:
-      // Other codes, the guide's restart among them, are not acted on.
+      // Other codes are not acted on.
       break;
   }
   if (results.Count() > 0) FireCallbackWithList("message", results);
-}
-
-bool HostIsOnline() {
-  TKemInterfaces* interfaces = Module().interfaces;
-  int32_t online = 0;
-  return interfaces && interfaces->titleMachine && interfaces->titleMachine->IsOnline(&online) == kKemOk &&
-         online != 0;
 }
 
 // Applies the current session's tempo again when its time has come. The
@@ -135,6 +132,7 @@ void PeriodicNotification() {
     module.volumeChanged = false;
   }
   if (module.streamOpenState == kStreamOpenDone) module.streamOpenState = kStreamOpenIdle;
+  GuideTick();
   ReplayAllStreamStatus();
   HandleQueuedMessage();
 }

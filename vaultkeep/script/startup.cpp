@@ -8,6 +8,7 @@
 #include "vaultkeep/desktop/reg_store.h"
 #include "vaultkeep/saving/glue.h"
 #include "vaultkeep/script/dispatch.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/machine_environment.h"
 #include "vaultkeep/script/machine_log.h"
 #include "vaultkeep/script/module_state.h"
@@ -76,7 +77,10 @@ void StartupZontrix(KemCallRecord*, VaultkeepInstance* instance) {
     module.database = OpenMachineDatabase(module.database, module.rootFolder, MachineEnvironment());
   }
 
-  // 7. The machine's message queue, after clearing away the registrations
+  // 7. The guide, which registers its movie as a temporary title.
+  InitGuide();
+
+  // 8. The machine's message queue, after clearing away the registrations
   //    of queues whose owners died.
   if (!module.queue) {
     mq::TMessageQueue::RemoveStaleQueues();

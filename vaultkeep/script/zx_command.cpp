@@ -3,10 +3,17 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/internet.h"
 #include "queue/message_queue.h"
 #include "vaultkeep/core/type_utils.h"
+#include "vaultkeep/database/title_core.h"
+#include "vaultkeep/desktop/browser_launcher.h"
 #include "vaultkeep/desktop/volume_control.h"
+#include "vaultkeep/guide/guide_values.h"
+#include "vaultkeep/guide/remote_texts.h"
 #include "vaultkeep/saving/title_update.h"
+#include "vaultkeep/script/callbacks.h"
+#include "vaultkeep/script/guide_host.h"
 #include "vaultkeep/script/module_state.h"
 #include "vaultkeep/script/movie_statements.h"
 #include "vaultkeep/script/session.h"
@@ -32,6 +39,9 @@ constexpr int64_t kThrottleSpacingSeconds = 5;
 // ...by sleeping this many milliseconds less the seconds that passed.
 constexpr int64_t kThrottleSleepMs = 5;
 
+// Opens the address in a new window of the user's browser.
+void BetterGoToNetPage(const CommandCall& c) { LaunchBrowser(c.args.GetValue("url").TextValue(), false); }
+
 void IsGuidePending(const CommandCall& c) { c.utils.MakeIntegerValue(PeekGuidePending(Module().queue), &c.call->result); }
 
 // The first resize of a session is swallowed (the title's own first
@@ -41,6 +51,48 @@ void Resize(const CommandCall& c) {
   TSession* session = CurrentSession();
   if (!session || !session->TestAndSetFirstUse()) return;
   SendSpriteMessage(c.args.GetValue("zxcommand").TextValue().Text());
+}
+
+// Online when the host says so, else when a connection attempt succeeds;
+// a connection confirmed for the guide answers the reminder.
+void ConfirmConnection(const CommandCall& c) {
+  const bool online = HostIsOnline() || platform::AttemptInternetConnection();
+  uintptr_t word = 0;
+  if (online && c.args.Lookup("guide", &word)) ReminderOpenedGuide();
+  c.utils.MakeIntegerValue(online ? 1 : 0, &c.call->result);
+}
+
+// The advertisement sprite's address: the guide's ad address with the
+// playing title's ad tag and address, or offline the machine's own page.
+void SetAdUrl(const CommandCall& c) {
+  const int32_t sprite = c.args.GetValue("spritenum").NumberValue();
+  TString address;
+  if (HostIsOnline()) GetAdUrl(&address);
+  const TSession* session = CurrentSession();
+  const TTitleCore* title = session ? session->Title() : nullptr;
+  if (address.Length() > 0 && title) {
+    char separator = '?';
+    TString tag = title->GetRemoteAttribute(TString("kpadtag"));
+    if (tag.Length() > 0) {
+      EscapeUrlText(&tag);
+      address.Append(separator).Append(TString("kpadtag=")).Append(tag);
+      separator = '&';
+    }
+    TString first;
+    if (title->GetFirstUrl(&first)) {
+      EscapeUrlText(&first);
+      address.Append(separator).Append(TString("contenturl=")).Append(first);
+    }
+  }
+  if (address.Length() == 0) {
+    address = Module().rootFolder;
+    address.Append(TString("support\\zkpmedia\\offlinead.html"));
+  }
+  // The address stands inside the statement's quoted literal: nothing in
+  // it may end the literal.
+  TString statement("(sprite ");
+  statement.Append(TString(sprite)).Append(TString(").url=\"")).Append(LiteralSafe(address)).Append('"');
+  RunStatement(ActiveMovieIndex(), statement);
 }
 
 // The title update of the current session; neither gives a result.
@@ -107,16 +159,16 @@ struct CommandEntry {
 };
 
 const CommandEntry kCommands[] = {
-    {"BetterGoToNetPage", nullptr},
+    {"BetterGoToNetPage", &BetterGoToNetPage},
     {"IsGuidePending", &IsGuidePending},
     {"resize", &Resize},
     {"beginupdate", &BeginUpdate},
     {"endupdate", &EndUpdate},
-    {"confirmconnection", nullptr},
+    {"confirmconnection", &ConfirmConnection},
     {"eject", &Eject},
     {"GetMonitorBoundsList", &GetMonitorBoundsList},
     {"throttlecredits", &ThrottleCredits},
-    {"setadurl", nullptr},
+    {"setadurl", &SetAdUrl},
     {"setwavevolume", &SetWaveVolume},
     {"getwavevolume", &GetWaveVolume},
 };

@@ -307,6 +307,48 @@ TEST_F(TitleMetadataFiles, LoadingEmptiesTheTitleEvenWithoutAFile) {
   EXPECT_EQ(title.parameters.Count(), 0);
 }
 
+// A title read again (every rescan does) holds what its file holds now,
+// in the maps' order, whatever the title held before.
+TEST_F(TitleMetadataFiles, LoadingAgainHoldsWhatTheFileHoldsNow) {
+  struct Case {
+    const char* before;
+    const char* now;
+    const char* parameters;
+    const char* data;
+  };
+  const Case cases[] = {
+      // A value changed, one gone, one new, a name in another case.
+      {"<parameters><kpwidth>5</kpwidth><bgcolor>red</bgcolor></parameters>"
+       "<misc><note>a</note><gone>x</gone></misc>",
+       "<parameters><bgcolor>blue</bgcolor><kpwidth>7</kpwidth></parameters>"
+       "<misc><Note>b</Note><added>y</added><candelete>1</candelete></misc>",
+       "bgcolor=t:blue kpwidth=n:7", "added=t:y candelete=n:1 note=t:b"},
+      // The same item twice: the later one.
+      {"<misc><a>1</a></misc>", "<misc><a>2</a><a>3</a></misc>", "", "a=t:3"},
+      // A file that now breaks keeps only what comes before the error.
+      {"<misc><a>1</a><b>2</b><c>3</c></misc>", "<misc><b>4</b><x>5</X></misc>", "", "b=t:4"},
+      // Nothing left.
+      {"<parameters><w>1</w></parameters><misc><a>1</a></misc>", "<misc></misc>", "", ""},
+  };
+  for (const Case& c : cases) {
+    Title title;
+    MakeFile("metadata.txt", c.before);
+    title.reader.LoadMetadata(folderText_);
+    // What the machine sets on a title between rescans goes too.
+    title.data.SetValue(TString("Piconmember"), Number(4));
+    const std::string before = Show(title.data, "a");
+    const TDataValue taken = title.data.GetValue("a");
+    MakeFile("metadata.txt", c.now);
+    title.reader.LoadMetadata(folderText_);
+    EXPECT_EQ(Entries(title.parameters), c.parameters) << c.now;
+    EXPECT_EQ(Entries(title.data), c.data) << c.now;
+    // A value taken before keeps what it was.
+    if (before != "<absent>") {
+      EXPECT_EQ("t:" + std::string(taken.TextValue().Text()), before) << c.now;
+    }
+  }
+}
+
 TEST_F(TitleMetadataFiles, AFileWithCrLfLinesAndNoTagsReadsAsNothing) {
   MakeFile("metadata.txt", "just some words\r\nand no tags\r\n");
   Title title;

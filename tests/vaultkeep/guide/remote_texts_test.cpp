@@ -90,3 +90,90 @@ TEST(EscapeUrlText, EscapesTheTwentyOneCharactersOnce) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+struct Launch {
+  std::string address;
+  bool reuseWindow = false;
+  int calls = 0;
+  bool accept = true;
+};
+
+bool Record(const TString& address, bool reuseWindow, uintptr_t argument) {
+  Launch* launch = reinterpret_cast<Launch*>(argument);
+  launch->address = address.Text();
+  launch->reuseWindow = reuseWindow;
+  ++launch->calls;
+  return launch->accept;
+}
+
+class RemoteAddresses : public RemoteTexts {};
+
+// English addresses carry no language folder; the query keeps lang=en.
+TEST_F(RemoteAddresses, EveryKindInEnglish) {
+  struct Case {
+    int32_t kind;
+    const char* text;
+    const char* expected;
+    bool reuse;
+  };
+  const Case cases[] = {
+      {0, "http://s.example/a b", "http://www.zontrix.example/bin/corvane/entry.jsp?page=send.jsp&sendurl=http%3a%2f%2fs.example%2fa%20b&lang=en&from=page", true},
+      {1, "x", "http://www.zontrix.example/bin/corvane/entry.jsp?page=send.jsp&sendurl=x&lang=en&from=movie", true},
+      {2, "x", "http://www.zontrix.example/bin/corvane/entry.jsp?page=send.jsp&sendurl=x&lang=en&from=param", true},
+      {3, "a b/c", "http://www.zontrix.example/bin/corvane/entry.jsp?jump=search&searchkey=a%20b%2fc&lang=en", true},
+      {3, "", "http://www.zontrix.example/bin/corvane/entry.jsp?jump=search&searchkey=&lang=en", true},
+      {3, "%1", "http://www.zontrix.example/bin/corvane/entry.jsp?jump=search&searchkey=en&lang=en", true},
+      {4, "ignored", "http://www.zontrix.example/bin/corvane/entry.jsp?lang=en", true},
+      {5, "", "http://www.zontrix.example/bin/corvane/entry.jsp?jump=zontrix&affiliate=1000000", true},
+      {6, "", "http://www.zontrix.example/download/update/check/?lang=en", false},
+      {7, "", "http://www.zontrix.example/remote/about/?lang=en", true},
+      {8, "no title", "http://www.zontrix.example/zontrix/required/?reason=no%20title&lang=en&version=1_2", true},
+  };
+  for (const Case& c : cases) {
+    Launch launch;
+    EXPECT_TRUE(OpenRemoteUrl(c.kind, c.text, &Record, reinterpret_cast<uintptr_t>(&launch))) << c.kind;
+    EXPECT_EQ(launch.address, c.expected) << c.kind << " " << c.text;
+    EXPECT_EQ(launch.reuseWindow, c.reuse) << c.kind;
+  }
+}
+
+TEST_F(RemoteAddresses, GermanAddressesCarryTheLanguageFolder) {
+  Store("Software\\Orvalis\\Corvane 8\\uilanguage", "de");
+  EXPECT_STREQ(RemoteAddress(kHomeUrl, nullptr).Text(), "http://www.zontrix.example/bin/corvane/de/entry.jsp?lang=de");
+  EXPECT_STREQ(RemoteAddress(kAboutUrl, nullptr).Text(), "http://www.zontrix.example/de/remote/about/?lang=de");
+  EXPECT_EQ(GetUiLanguage(nullptr), 4);
+}
+
+TEST_F(RemoteAddresses, OverriddenAddressesAndOtherKinds) {
+  Store(std::string(kUiControl) + "\\remotesearchurl", "http://127.0.0.1:1/s?q=%2&again=%2&l=%1");
+  Store(std::string(kUiControl) + "\\remotehomeurl", nullptr);
+  EXPECT_STREQ(RemoteAddress(kSearchUrl, "a&b").Text(), "http://127.0.0.1:1/s?q=a%26b&again=a%26b&l=en");
+  Launch launch;
+  // An empty address opens nothing and shows nothing.
+  EXPECT_FALSE(OpenRemoteUrl(kHomeUrl, nullptr, &Record, reinterpret_cast<uintptr_t>(&launch)));
+  EXPECT_FALSE(OpenRemoteUrl(9, "x", &Record, reinterpret_cast<uintptr_t>(&launch)));
+  EXPECT_FALSE(OpenRemoteUrl(-1, "x", &Record, reinterpret_cast<uintptr_t>(&launch)));
+  EXPECT_EQ(launch.calls, 0);
+  // A refused launch answers false.
+  launch.accept = false;
+  EXPECT_FALSE(OpenRemoteUrl(kAboutUrl, nullptr, &Record, reinterpret_cast<uintptr_t>(&launch)));
+  EXPECT_EQ(launch.calls, 1);
+}
+
+TEST_F(RemoteAddresses, CheckingForUpdatesMarksOnlyTheSubkeysThatExist) {
+  Store("Software\\Orvalis\\Corvane 8\\nextpingdate", "2001-06-01");
+  EXPECT_STRNE(RemoteAddress(kCheckForUpdatesUrl, nullptr).Text(), "");
+  platform::RegHandle key = 0;
+  ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, "Software\\Orvalis\\Corvane 8\\nextpingdate", &key));
+  std::string text;
+  EXPECT_TRUE(platform::RegGetDefaultText(key, &text));
+  EXPECT_EQ(text, "0");
+  platform::RegCloseKey(key);
+  EXPECT_FALSE(platform::RegOpenKey(platform::kHkeyCurrentUser, "Software\\Orvalis\\Corvane 8\\autoupdate", &key));
+}
+
+}  // namespace
+}  // namespace vk

@@ -78,10 +78,11 @@ TEST_F(DispatchTest, MethodsWhoseWorkIsNotBuiltSaySo) {
       {kMethodTransport, kKemOk},
       {kMethodSaveSession, kKemOk},
       {kMethodEndSession, kKemOk},
-      {kMethodGoPageURL, kKemNotImplemented},
-      {kMethodGoSendURL, kKemNotImplemented},
-      {kMethodGoSearchURL, kKemNotImplemented},
-      {kMethodGoHomeURL, kKemNotImplemented},
+      // Built: without a database no title is found, nothing opens (the
+      // site's pages, which open whatever the arguments, are the host
+      // scripts' to check).
+      {kMethodGoPageURL, kKemOk},
+      {kMethodGoSendURL, kKemOk},
       // The save application's methods are built; the two that answer
       // a list are covered by the saving scripts.
       {kMethodCompleteSaveMachine, kKemOk},
@@ -104,14 +105,15 @@ TEST_F(DispatchTest, ZxCommandsWhoseWorkIsNotBuiltSaySo) {
     KemResult answer;
   };
   const Case cases[] = {
-      {"BetterGoToNetPage", kKemNotImplemented},
+      // Built: without an absolute address nothing opens.
+      {"BetterGoToNetPage", kKemOk},
       // Built: without a session it sends nothing.
       {"resize", kKemOk},
       // Built: without a session they change nothing.
       {"BEGINUPDATE", kKemOk},
       {"endupdate", kKemOk},
-      {"confirmconnection", kKemNotImplemented},
-      {"setadurl", kKemNotImplemented},
+      // Built: without a player there is no movie to run the statement in.
+      {"setadurl", kKemOk},
       // A name of no command does nothing, as it should.
       {"nosuchcommand", kKemOk},
       {"", kKemOk},

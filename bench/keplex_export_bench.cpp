@@ -1,0 +1,221 @@
+// Exporting a 1024 x 768 bitmap member with the built Keplex module through
+// kemhost (the whole method: the member's picture from the host, the
+// temporary file, its measurement and the copy into the cache media
+// folder), against a floor measured in the same run, by turns:
+// - as JPEG at quality 75, against libjpeg-turbo compressing the same
+//   pixels (red, green, blue rows from the top) into memory: no files, no
+//   host. Target: at most 1.3 times.
+// - as a 24-bit BMP, against writing the same number of bytes to a file in
+//   one fwrite. Target: at most 2 times.
+// Each ratio is reported as min / median / max over five runs.
+#include <benchmark/benchmark.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_main.h"
+#include "host/host.h"
+#include "host/interpreter.h"
+#include "host/media.h"
+#include "host/script_error.h"
+#include "platform/desktop_agent.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 768;
+constexpr int kRuns = 5;
+const char* const kCache = "C:\\windows\\VuZeduvi Modlet Cache\\zkpMedia\\noSave\\";
+
+std::unique_ptr<kemhost::Host> g_host;
+kemhost::Value g_instance;
+std::vector<uint8_t> g_rgb;  // the member's pixels, red, green, blue
+std::vector<double> g_jpegRatios;
+std::vector<double> g_bmpRatios;
+double g_jpegFloor = 0, g_jpegOurs = 0, g_bmpFloor = 0, g_bmpOurs = 0;
+uint64_t g_bmpBytes = 0;
+
+// A picture with smooth areas and detail: two gradients, a grid of
+// squares and a little noise from a fixed sequence.
+void MakeMember() {
+  kemhost::Member& m = g_host->services.cast->cast.Make(1, 1, "bitmap");
+  kemhost::Picture& p = m.picture;
+  p.width = kWidth;
+  p.height = kHeight;
+  p.depth = 32;
+  p.pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  g_rgb.assign(static_cast<size_t>(kWidth) * kHeight * 3, 0);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int noise = static_cast<int>(seed >> 28) - 8;
+      const bool square = ((x / 64) + (y / 64)) % 2 == 0;
+      const int r = std::clamp(x * 255 / kWidth + noise, 0, 255);
+      const int g = std::clamp(y * 255 / kHeight + (square ? 40 : 0), 0, 255);
+      const int b = std::clamp((square ? 200 : 60) + noise, 0, 255);
+      const size_t at = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+      p.pixels[4 * at] = static_cast<uint8_t>(b);
+      p.pixels[4 * at + 1] = static_cast<uint8_t>(g);
+      p.pixels[4 * at + 2] = static_cast<uint8_t>(r);
+      g_rgb[3 * at] = static_cast<uint8_t>(r);
+      g_rgb[3 * at + 1] = static_cast<uint8_t>(g);
+      g_rgb[3 * at + 2] = static_cast<uint8_t>(b);
+    }
+  }
+}
+
+// libjpeg-turbo alone: the same settings the module uses, into memory.
+size_t CompressDirectly() {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = kWidth;
+  info.image_height = kHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 75, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = &g_rgb[static_cast<size_t>(info.next_scanline) * kWidth * 3];
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return size;
+}
+
+// One export through the module; true when it gave its list.
+bool Export(const char* name) {
+  std::vector<kemhost::Value> args{g_instance, kemhost::Value::Member(1, 1), kemhost::Value::String(kCache),
+                                   kemhost::Value::String(name), kemhost::Value::String("")};
+  kemhost::Value result;
+  return g_host->modules.CallByName("kpexExportMedia", args, &result) && result.kind() == kemhost::Kind::kList;
+}
+
+bool SetOptions(const char* method, std::vector<kemhost::Value> values) {
+  std::vector<kemhost::Value> args{g_instance};
+  for (auto& v : values) args.push_back(v);
+  kemhost::Value result;
+  return g_host->modules.CallByName(method, args, &result) && result.kind() == kemhost::Kind::kInteger &&
+         result.integer() == 0;
+}
+
+void Summary(std::vector<double> ratios, const char* what, double target) {
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%s over %zu runs: min %.2f, median %.2f, max %.2f (target at most %.1f)\n", what, ratios.size(),
+              ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
+}
+
+void BM_ExportJpeg(benchmark::State& state) {
+  if (!SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)})) {
+    state.SkipWithError("the options were refused");
+    return;
+  }
+  for (auto _ : state) {
+    size_t size = 0;
+    bool exported = false;
+    const double floor = bench::Seconds([&] { size = CompressDirectly(); });
+    const double ours = bench::Seconds([&] { exported = Export("bench.jpg"); });
+    if (!exported || size == 0) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+    state.SetIterationTime(ours);
+    g_jpegRatios.push_back(ours / floor);
+    g_jpegFloor = floor;
+    g_jpegOurs = ours;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = ours / floor;
+  }
+}
+
+void BM_ExportBmp24(benchmark::State& state) {
+  if (!SetOptions("kpexExportBMPOptions", {kemhost::Value::Integer(24), kemhost::Value::Integer(0),
+                                           kemhost::Value::Integer(0), kemhost::Value::Integer(0)})) {
+    state.SkipWithError("the options were refused");
+    return;
+  }
+  const std::string target = std::string(kCache) + "bench.bmp";
+  const std::string plain = std::string(kCache) + "plain.bin";
+  for (auto _ : state) {
+    bool exported = false;
+    const double ours = bench::Seconds([&] { exported = Export("bench.bmp"); });
+    if (!exported || !platform::GetFileSize(target.c_str(), &g_bmpBytes)) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+    const std::string bytes(static_cast<size_t>(g_bmpBytes), 'b');
+    bool written = false;
+    const double floor = bench::Seconds([&] {
+      FILE* file = platform::OpenFile(plain.c_str(), "wb");
+      written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+      if (file) written = std::fclose(file) == 0 && written;
+    });
+    if (!written) {
+      state.SkipWithError("the plain file was not written");
+      return;
+    }
+    state.SetIterationTime(ours);
+    g_bmpRatios.push_back(ours / floor);
+    g_bmpFloor = floor;
+    g_bmpOurs = ours;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = ours / floor;
+  }
+}
+
+BENCHMARK(BM_ExportJpeg)->UseManualTime()->Iterations(1)->Repetitions(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBmp24)->UseManualTime()->Iterations(1)->Repetitions(kRuns)->Unit(benchmark::kMillisecond);
+
+bool SetUp() {
+  g_host = std::make_unique<kemhost::Host>();
+  platform::SetDesktopAgent(&g_host->services.desktopAgent);
+  g_host->modules.SetFolders({KEM_BENCH_MODULE_DIR});
+  kemhost::Interpreter interpreter(*g_host, true, stdout);
+  try {
+    interpreter.RunScript("set-up", "mkdir \"C:\\windows\\temp\\\"\nmovie 1 \"C:\\Titles\\bench\\main.dir\"\nload \"Keplex\"\n");
+  } catch (const kemhost::ScriptError& e) {
+    std::fprintf(stderr, "set-up:%d: %s\n", e.line, e.what());
+    return false;
+  }
+  g_instance = g_host->modules.New(g_host->modules.Require("Keplex"));
+  MakeMember();
+  // One of each first, so that every run finds the files and the library warm.
+  CompressDirectly();
+  return SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)}) &&
+         Export("bench.jpg");
+}
+
+void Report() {
+  Summary(g_jpegRatios, "JPEG q75 export / direct libjpeg-turbo", 1.3);
+  std::printf("  (last run: export %.2f ms, libjpeg-turbo %.2f ms, 1024 x 768)\n", g_jpegOurs * 1e3, g_jpegFloor * 1e3);
+  Summary(g_bmpRatios, "24-bit BMP export / plain write of the same bytes", 2.0);
+  std::printf("  (last run: export %.2f ms, plain write %.2f ms, %llu bytes)\n", g_bmpOurs * 1e3, g_bmpFloor * 1e3,
+              static_cast<unsigned long long>(g_bmpBytes));
+}
+
+void TearDown() {
+  g_instance = kemhost::Value();
+  g_host.reset();
+  platform::SetDesktopAgent(nullptr);
+}
+
+const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});
+
+}  // namespace
