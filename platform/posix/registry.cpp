@@ -170,8 +170,8 @@ class Registry {
     }
     db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*>().swap(prepared_);
-    ForgetAnswers();
     // Swapped, not cleared, so their memory goes too.
+    std::unordered_map<std::string, ReadAnswer>().swap(answers_);
     std::string().swap(path_);
     std::unordered_map<RegHandle, int64_t>().swap(handles_);
   }
