@@ -103,6 +103,11 @@ Value DialogService::Controls(IKemDialogView& view) const {
 }
 
 void DialogService::Answer(int32_t resourceId, IKemDialogView& view) {
+  if (view.Ended()) {
+    // The system's dialog manager made the dialog but never showed it.
+    world_.SetPendingError("dialog " + std::to_string(resourceId) + " did not come up on the screen");
+    return;
+  }
   world_.Record(MakeEvent("dialog", {Value::Integer(resourceId), Value::String(Caption(view)), Controls(view)}));
   if (answers.empty() || answers.front().resourceId != resourceId) {
     if (!answers.empty()) {

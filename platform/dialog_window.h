@@ -15,8 +15,10 @@ namespace platform {
 // runs it modal. Once it is shown, `person` is called on this thread with
 // a view of the real dialog (its controls are used through messages to
 // them); a dialog the person leaves open is ended with 0 when `person`
-// returns. Gives the end value; -1 when the dialog cannot be made (no
-// resource, no display; always on POSIX, which has no dialog manager).
+// returns. A dialog not shown within 10 s reaches `person` as ended
+// already and ends with -1. Gives the end value; -1 when the dialog cannot
+// be made (no resource, no display; always on POSIX, which has no dialog
+// manager).
 intptr_t RunResourceDialog(void* module, int32_t resourceId, uintptr_t parent, KemDialogProc procedure,
                            intptr_t parameter, const std::function<void(IKemDialogView&)>& person);
 

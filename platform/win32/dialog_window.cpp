@@ -20,9 +20,16 @@
 namespace platform {
 namespace {
 
-// The timer that tells the front procedure the dialog is up (an id no
-// dialog of the modules uses).
+// The timer on which the front procedure looks whether the dialog is up
+// (an id no dialog of the modules uses). The dialog manager shows a
+// dialog without WS_VISIBLE only once its queue first runs empty or after
+// the first timer message it dispatches, so the first tick may come while
+// the dialog is still hidden: the person is handed the dialog at the first
+// tick that finds it visible.
 constexpr UINT_PTR kShownTimer = 0x7E11;
+constexpr UINT kShownTick = 10;
+// How long a dialog may take to come up before it is given up.
+constexpr DWORD kShownLimitMs = 10000;
 
 struct Running {
   KemDialogProc procedure;
@@ -30,6 +37,7 @@ struct Running {
   const std::function<void(IKemDialogView&)>* person;
   HWND dialog;
   bool handedOver;
+  DWORD started;
 };
 
 thread_local Running* tRunning = nullptr;
@@ -175,17 +183,24 @@ INT_PTR CALLBACK FrontProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
   if (!running) return FALSE;
   if (message == WM_INITDIALOG) {
     running->dialog = dialog;
-    ::SetTimer(dialog, kShownTimer, 1, nullptr);
+    running->started = ::GetTickCount();
+    ::SetTimer(dialog, kShownTimer, kShownTick, nullptr);
     return running->procedure(reinterpret_cast<uintptr_t>(dialog), message, wParam, running->parameter);
   }
   if (message == WM_TIMER && wParam == kShownTimer) {
-    ::KillTimer(dialog, kShownTimer);
-    if (!running->handedOver) {
-      running->handedOver = true;
-      WindowView view(dialog);
-      (*running->person)(view);
-      if (!view.Ended()) ::EndDialog(dialog, 0);
+    if (running->handedOver) {
+      ::KillTimer(dialog, kShownTimer);
+      return TRUE;
     }
+    const bool shown = ::IsWindowVisible(dialog) != FALSE;
+    if (!shown && ::GetTickCount() - running->started < kShownLimitMs) return TRUE;  // look again next tick
+    ::KillTimer(dialog, kShownTimer);
+    running->handedOver = true;
+    WindowView view(dialog);
+    // A dialog that never came up reaches the person as ended already.
+    (*running->person)(view);
+    if (!shown) ::EndDialog(dialog, -1);
+    else if (!view.Ended()) ::EndDialog(dialog, 0);
     return TRUE;
   }
   return running->procedure(reinterpret_cast<uintptr_t>(dialog), message, wParam, static_cast<intptr_t>(lParam));
@@ -338,7 +353,7 @@ void WatchOpenFileDialog(const std::function<void(const char*, const char*, cons
 intptr_t RunResourceDialog(void* module, int32_t resourceId, uintptr_t parent, KemDialogProc procedure,
                            intptr_t parameter, const std::function<void(IKemDialogView&)>& person) {
   if (!procedure) return -1;
-  Running running{procedure, parameter, &person, nullptr, false};
+  Running running{procedure, parameter, &person, nullptr, false, 0};
   Running* outer = tRunning;
   tRunning = &running;
   const INT_PTR value = ::DialogBoxParamA(static_cast<HMODULE>(module), MAKEINTRESOURCEA(resourceId),
