@@ -153,6 +153,11 @@ class ListServices : public Service<IKemListServices> {
   KemResult KEM_CALL AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) override;
   KemResult KEM_CALL GetPropNameAt(const KemValue* propList, int32_t index, KemValue* out) override;
   KemResult KEM_CALL GetPropValueAt(const KemValue* propList, int32_t index, KemValue* out) override;
+
+  // Faults a script arms (`listfault`): the next NewList fails; after this
+  // many more successful Append calls the next one fails (-1: none armed).
+  bool failNextNewList = false;
+  int32_t appendsBeforeFault = -1;
 };
 
 // Movie N of the world. The object stays when the movie is replaced (it
