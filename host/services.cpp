@@ -538,6 +538,12 @@ KemResult KEM_CALL HandleServices::NewHandle(uint32_t size, void** handle) {
   return kKemOk;
 }
 
+void* HandleServices::NewUnclearedHandle(uint32_t size) {
+  void* handle = std::malloc(size ? size : 1);
+  if (handle) sizes_[handle] = size;
+  return handle;
+}
+
 KemResult KEM_CALL HandleServices::FreeHandle(void* handle) {
   sizes_.erase(handle);
   std::free(handle);

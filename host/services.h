@@ -214,6 +214,10 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL LockHandle(void* handle, void** address) override;
   KemResult KEM_CALL UnlockHandle(void* handle) override;
 
+  // A handle of `size` bytes left as the allocator gives them, for a
+  // caller that writes every byte at once (a picture); null when there is
+  // no memory.
+  void* NewUnclearedHandle(uint32_t size);
   // The bytes of a live handle; false for anything else.
   bool Contents(void* handle, std::string* bytes) const;
   // The size of a live handle; false for anything else.
