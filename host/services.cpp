@@ -6,8 +6,8 @@
 
 #include "host/host.h"
 #include "host/media.h"
-#include "host/palettes.h"
 #include "host/network.h"
+#include "host/palettes.h"
 #include "host/script_error.h"
 #include "platform/files.h"
 
@@ -1045,10 +1045,10 @@ Services::Services(Host& host)
       titleMachine(host.world),
       notifications(host),
       desktopAgent(host.world),
-      dialogs(host.world, desktopAgent.windows),
       cast(std::make_unique<CastServices>(host.world)),
       media(std::make_unique<MediaServices>(*cast, handles)),
-      palettes(std::make_unique<PaletteServices>(handles)) {
+      palettes(std::make_unique<PaletteServices>(handles)),
+      dialogs(host.world, desktopAgent.windows) {
   desktopAgent.dialogs = &dialogs;
 }
 

@@ -389,11 +389,11 @@ struct Services {
   NotificationRegistry notifications;
   DesktopAgent desktopAgent;
   RegistryCache registryCache;
-  DialogService dialogs;
   // The cast, its media and the built-in palettes (media.h, palettes.h).
   std::unique_ptr<CastServices> cast;
   std::unique_ptr<MediaServices> media;
   std::unique_ptr<PaletteServices> palettes;
+  DialogService dialogs;
 };
 
 }  // namespace kemhost

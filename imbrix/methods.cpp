@@ -64,11 +64,6 @@ bool BeginsWithAddress(const std::string& path) {
 
 int32_t ImbrixObject::New(ScriptCall&) { return 0; }
 
-// The methods that import, select files and read cast paths need the
-// host's cast, media and dialog services, which this module does not use
-// yet: they answer as an object that is not set up.
-int32_t ImbrixObject::NotBuilt(ScriptCall&) { return sandbox::kErrNotSetUp; }
-
 int32_t ImbrixObject::UserFileName(ScriptCall& call) {
   std::string text;
   if (!call.Text(0, kPathArgumentLength, &text)) return kErrPathText;
@@ -92,13 +87,8 @@ int32_t ImbrixObject::ImageDimensions(ScriptCall& call) {
   int32_t code = ResolveArguments(call, first, state_.keys, false, &record, &state_.lastOSError);
   if (code != sandbox::kOk) return code;
   bool asked = false;
-  if (!(record.readGrant & sandbox::kGrantedThisRun)) {
-    code = questions_->AskImportPermission(message, sandbox::FileName(record), sandbox::FolderPart(record) +
-                                                                                  sandbox::RelativePart(record));
-    if (code != sandbox::kOk) return code;
-    record.readGrant = kBothGrants;
-    asked = true;
-  }
+  code = AskBeforeReading(message, &record, &asked);
+  if (code != sandbox::kOk) return code;
   const std::string path = sandbox::FullPath(record);
   imbrix::ImageDimensions dimensions;
   code = SniffImageFile(path.c_str(), &dimensions, &state_.lastOSError);

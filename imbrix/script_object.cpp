@@ -13,14 +13,14 @@ using Row = sandbox::MediaMethod<ImbrixObject>;
 // Method i is row i.
 const Row kMethods[kMethodCount] = {
     {&ImbrixObject::New, false},
-    {&ImbrixObject::NotBuilt, false},         // kpimSelectFile
-    {&ImbrixObject::NotBuilt, false},         // kpimImportMedia
-    {&ImbrixObject::NotBuilt, false},         // kpimLinkMedia
+    {&ImbrixObject::SelectFile, false},
+    {&ImbrixObject::ImportMedia, false},
+    {&ImbrixObject::LinkMedia, false},
     {&ImbrixObject::UserFileName, false},
     {&ImbrixObject::ImageDimensions, false},
     {&ImbrixObject::MoviePath, false},
-    {&ImbrixObject::NotBuilt, false},         // kpimCastLibPath
-    {&ImbrixObject::NotBuilt, false},         // kpimCastMemberPath
+    {&ImbrixObject::CastLibPath, false},
+    {&ImbrixObject::CastMemberPath, false},
     {&ImbrixObject::UniqueFolderPath, false},
     {&ImbrixObject::DeleteContents, false},
     {&ImbrixObject::SpaceUsed, false},
@@ -45,7 +45,7 @@ KemResult ImbrixObject::Call(KemCallRecord* call) {
 }
 
 int32_t ImbrixObject::AskForMoreSpace() {
-  return sandbox::AskForMoreSpace(*questions_, state_.ready ? state_.keys.settings : sandbox::ReadSandboxSettings(),
+  return sandbox::AskForMoreSpace(questions_, state_.ready ? state_.keys.settings : sandbox::ReadSandboxSettings(),
                                   &state_.lastOSError);
 }
 
@@ -61,13 +61,17 @@ void ImbrixObject::GiveBuffer(void* buffer) {
 KemResult KEM_CALL CreateImbrixInstance(void* record) {
   auto* instance = static_cast<ImbrixInstance*>(record);
   instance->object = new (std::nothrow) ImbrixObject(&instance->header);
-  return instance->object ? kKemOk : kKemOutOfMemory;
+  if (!instance->object) return kKemOutOfMemory;
+  sandbox::MediaInstanceCreated(instance->header.callback);
+  return kKemOk;
 }
 
 KemResult KEM_CALL DestroyImbrixInstance(void* record) {
   auto* instance = static_cast<ImbrixInstance*>(record);
+  if (!instance->object) return kKemOk;
   delete instance->object;
   instance->object = nullptr;
+  sandbox::MediaInstanceDestroyed();
   return kKemOk;
 }
 

@@ -13,6 +13,7 @@
 #include "imbrix/questions.h"
 #include "sandbox/allowance.h"
 #include "sandbox/media_object.h"
+#include "sandbox/media_path.h"
 #include "sandbox/run_frame.h"
 #include "sandbox/script_call.h"
 
@@ -47,7 +48,7 @@ enum ImbrixMethod : int32_t {
 // One script object: its set-up, last errors and the hub's shared frame.
 class ImbrixObject final : public sandbox::SpaceServices {
  public:
-  explicit ImbrixObject(KemInstanceHeader* header) : header_(header) {}
+  explicit ImbrixObject(KemInstanceHeader* header) : header_(header), questions_(header) {}
 
   // Runs the call's method and makes its result.
   KemResult Call(KemCallRecord* call);
@@ -55,10 +56,14 @@ class ImbrixObject final : public sandbox::SpaceServices {
   // The methods (imbrix/methods.cpp): 0 with the result made, or the
   // failure code that becomes the result.
   int32_t New(sandbox::ScriptCall& call);
-  int32_t NotBuilt(sandbox::ScriptCall& call);
+  int32_t SelectFile(sandbox::ScriptCall& call);
+  int32_t ImportMedia(sandbox::ScriptCall& call);
+  int32_t LinkMedia(sandbox::ScriptCall& call);
   int32_t UserFileName(sandbox::ScriptCall& call);
   int32_t ImageDimensions(sandbox::ScriptCall& call);
   int32_t MoviePath(sandbox::ScriptCall& call);
+  int32_t CastLibPath(sandbox::ScriptCall& call);
+  int32_t CastMemberPath(sandbox::ScriptCall& call);
   int32_t UniqueFolderPath(sandbox::ScriptCall& call);
   int32_t DeleteContents(sandbox::ScriptCall& call);
   int32_t SpaceUsed(sandbox::ScriptCall& call);
@@ -75,18 +80,19 @@ class ImbrixObject final : public sandbox::SpaceServices {
   void* TakeBuffer(size_t size) override;
   void GiveBuffer(void* buffer) override;
 
-  // Replaces the questions (the module's dialogs); null restores the
-  // questions that cannot be shown.
-  void SetQuestions(ImportQuestions* questions) { questions_ = questions ? questions : &unshown_; }
-
  private:
   int32_t SpaceTotal(sandbox::ScriptCall& call, bool deleteContents);
+  int32_t ImportOrLink(sandbox::ScriptCall& call, bool link);
+  int32_t CastPath(sandbox::ScriptCall& call, bool ofMember);
+  // Asks before a file is read when the record lacks this run's read
+  // grant: on confirmation both read grants are set and *asked tells so.
+  // 0, -41 declined, -39 the question cannot be shown.
+  int32_t AskBeforeReading(const std::string& message, sandbox::MediaPath* record, bool* asked);
 
   KemInstanceHeader* header_;
   sandbox::MediaObjectState state_;
   sandbox::HubState hub_;
-  UnshownQuestions unshown_;
-  ImportQuestions* questions_ = &unshown_;
+  HostQuestions questions_;
 };
 
 // The instance record: the host's header and the object.

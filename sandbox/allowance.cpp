@@ -266,7 +266,13 @@ int32_t ScriptSpaceTotal(std::string_view folderArgument, std::string_view relat
   code = ResolveAcceptedPath(folderArgument, relativeArgument, keys, std::string_view(cache), true, &record);
   if (code == kErrNotAcceptable) return code;
   if (code != kOk) return kErrResolveFailed;
-  code = MeasurePath(FullPath(record), deleteContents, &figures, osError);
+  const std::string path = FullPath(record);
+  // Every title's folders lie in the cache media folder: no title empties
+  // it, nor a folder holding it.
+  if (deleteContents && !path.empty() && path.back() == '\\' && HasPrefixIgnoringCase(cache, path)) {
+    return kErrNotAcceptable;
+  }
+  code = MeasurePath(path, deleteContents, &figures, osError);
   if (code == kOk) *total = figures.total;
   return code;
 }

@@ -120,7 +120,9 @@ int32_t SpaceAvailable(const SandboxSettings& settings, double* bytes, uint32_t*
 // name allowed; -321 when they do not resolve, -211 when the result is not
 // acceptable). With `deleteContents` unset, an empty folder argument
 // measures the whole cache media folder; set, it is -247, and what is
-// measured is deleted (a file, or a folder with all it holds).
+// measured is deleted (a file, or a folder with all it holds) but for the
+// cache media folder itself and the folders above it, which hold every
+// title's folders: -211.
 int32_t ScriptSpaceTotal(std::string_view folderArgument, std::string_view relativeArgument, const PathKeys& keys,
                          bool deleteContents, double* total, uint32_t* osError = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/kem_desktop_agent.h"
+#include "platform/desktop_agent.h"
 #include "sandbox/preferences.h"
 #include "sandbox/run_frame.h"
 #include "sandbox/settings.h"
@@ -19,6 +21,34 @@ int32_t SetUpMediaObject(MediaObjectState* state) {
   state->keys.runFrame = DrawRunFrame();
   state->ready = true;
   return 0;
+}
+
+namespace {
+
+struct ModuleInstances {
+  int32_t count = 0;
+  IKemDesktopAgent* agent = nullptr;
+};
+
+ModuleInstances& Instances() {
+  static ModuleInstances instances;
+  return instances;
+}
+
+}  // namespace
+
+void MediaInstanceCreated(IKemHostCallback* callback) {
+  ModuleInstances& instances = Instances();
+  if (instances.count++ > 0) return;
+  instances.agent = KemQuery<IKemDesktopAgent>(callback, IID_IKemDesktopAgent);
+  platform::SetDesktopAgent(instances.agent);
+}
+
+void MediaInstanceDestroyed() {
+  ModuleInstances& instances = Instances();
+  if (instances.count == 0 || --instances.count > 0) return;
+  platform::SetDesktopAgent(nullptr);
+  KemReleaseAndClear(instances.agent);
 }
 
 bool FinishMediaCall(int32_t code, ScriptCall& call) {

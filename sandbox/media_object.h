@@ -67,6 +67,12 @@ int32_t DispatchMediaMethod(Object& object, MediaObjectState& state, const Media
   return (object.*rows[index].run)(call);
 }
 
+// A media module's instances: the first one made asks the host for its
+// desktop agent (which then answers for the person at the machine, the
+// dialogs included), the last one destroyed gives it back.
+void MediaInstanceCreated(IKemHostCallback* callback);
+void MediaInstanceDestroyed();
+
 // Puts a handler's code in the call's result: nothing for 0, the integer
 // for a failure. False when the host cannot make the integer.
 bool FinishMediaCall(int32_t code, ScriptCall& call);
