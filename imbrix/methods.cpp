@@ -94,19 +94,16 @@ int32_t ImbrixObject::ImageDimensions(ScriptCall& call) {
   code = SniffImageFile(path.c_str(), &dimensions, &state_.lastOSError);
   if (code != sandbox::kOk && !asked) return code;
   if (code != sandbox::kOk) dimensions = imbrix::ImageDimensions{code, code, code};
-  // Each number, and the path after them, fails with -94 when its value
-  // cannot be made and -53 when it cannot be appended.
-  constexpr sandbox::ItemCodes kItemCodes{sandbox::kErrResultValue, -53};
   sandbox::ResultList list(call, sandbox::kErrResultList);
-  list.AddInteger(dimensions.width, kItemCodes);
-  list.AddInteger(dimensions.height, kItemCodes);
-  list.AddInteger(dimensions.depth, kItemCodes);
+  list.AddInteger(dimensions.width, kResultItemCodes);
+  list.AddInteger(dimensions.height, kResultItemCodes);
+  list.AddInteger(dimensions.depth, kResultItemCodes);
   if (asked) {
     std::string obscured;
     if (sandbox::ObscureFullPath(path, record.readGrant, record.writeGrant, state_.keys, &obscured) != sandbox::kOk) {
       return sandbox::kErrObscureFailed;
     }
-    list.AddText(obscured, kItemCodes);
+    list.AddText(obscured, kResultItemCodes);
   }
   return list.Give();
 }
