@@ -317,10 +317,11 @@ KemResult KEM_CALL MediaServices::GetMedia(IKemMember* member, KemSymbol kind, K
   if (m->type == "bitmap" && Named(kind, "image") && Named(format, "winDIB")) {
     if (m->picture.width < 1 || m->picture.height < 1) return kHostFailure;
     // Written straight into the handle: a picture is the largest block
-    // the host hands out.
+    // the host hands out, and WriteDib writes each of its bytes, so the
+    // handle is not cleared first.
     const size_t size = DibSize(m->picture);
     void* address = nullptr;
-    if (size > 0xFFFFFFFFu || handles_.NewHandle(static_cast<uint32_t>(size), block) != kKemOk || !*block) {
+    if (size > 0xFFFFFFFFu || !(*block = handles_.NewUnclearedHandle(static_cast<uint32_t>(size)))) {
       *block = nullptr;
       return kKemOutOfMemory;
     }

@@ -311,6 +311,11 @@ ListServices::ListServices() : Service(IID_IKemListServices) {}
 
 KemResult KEM_CALL ListServices::NewList(KemValue* out) {
   if (!out) return kHostFailure;
+  if (failNextNewList) {
+    failNextNewList = false;
+    Out(out, Value());
+    return kHostFailure;
+  }
   Out(out, Value::NewList());
   return kKemOk;
 }
@@ -318,6 +323,7 @@ KemResult KEM_CALL ListServices::NewList(KemValue* out) {
 KemResult KEM_CALL ListServices::Append(KemValue* list, const KemValue* item) {
   const Value l = In(list);
   if (l.kind() != Kind::kList) return kHostFailure;
+  if (appendsBeforeFault >= 0 && appendsBeforeFault-- == 0) return kHostFailure;
   std::vector<Value>& items = l.items();
   // A list a module fills starts with room for several items, so the
   // first appends do not each move it.
@@ -530,6 +536,12 @@ KemResult KEM_CALL HandleServices::NewHandle(uint32_t size, void** handle) {
   if (!*handle) return kKemOutOfMemory;
   sizes_[*handle] = size;
   return kKemOk;
+}
+
+void* HandleServices::NewUnclearedHandle(uint32_t size) {
+  void* handle = std::malloc(size ? size : 1);
+  if (handle) sizes_[handle] = size;
+  return handle;
 }
 
 KemResult KEM_CALL HandleServices::FreeHandle(void* handle) {

@@ -153,6 +153,11 @@ class ListServices : public Service<IKemListServices> {
   KemResult KEM_CALL AppendProp(KemValue* propList, const KemValue* name, const KemValue* value) override;
   KemResult KEM_CALL GetPropNameAt(const KemValue* propList, int32_t index, KemValue* out) override;
   KemResult KEM_CALL GetPropValueAt(const KemValue* propList, int32_t index, KemValue* out) override;
+
+  // Faults a script arms (`listfault`): the next NewList fails; after this
+  // many more successful Append calls the next one fails (-1: none armed).
+  bool failNextNewList = false;
+  int32_t appendsBeforeFault = -1;
 };
 
 // Movie N of the world. The object stays when the movie is replaced (it
@@ -209,6 +214,10 @@ class HandleServices : public Service<IKemHandleServices> {
   KemResult KEM_CALL LockHandle(void* handle, void** address) override;
   KemResult KEM_CALL UnlockHandle(void* handle) override;
 
+  // A handle of `size` bytes left as the allocator gives them, for a
+  // caller that writes every byte at once (a picture); null when there is
+  // no memory.
+  void* NewUnclearedHandle(uint32_t size);
   // The bytes of a live handle; false for anything else.
   bool Contents(void* handle, std::string* bytes) const;
   // The size of a live handle; false for anything else.

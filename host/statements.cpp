@@ -282,6 +282,14 @@ const StatementForm kStatements[] = {
      [](Host& host, const std::string& name, const Args& args, bool) {
        host.world.failAllocations = static_cast<uint32_t>(CountArg(args, 0, name));
      }},
+    {"listfault", nullptr, 1, 2, false, "new append",
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       // listfault new / listfault append N
+       const std::string word = WordArg(args, 0);
+       if (word == "new" && args.size() == 1) host.services.lists.failNextNewList = true;
+       else if (word == "append" && args.size() == 2) host.services.lists.appendsBeforeFault = CountArg(args, 1, name);
+       else throw ScriptError("listfault: new, or append N");
+     }},
     {"hold", nullptr, 2, 2, false, nullptr,
      [](Host& host, const std::string& name, const Args& args, bool) {
        Module& module = host.modules.Require(StringArg(args, 0, name));

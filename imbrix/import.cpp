@@ -280,10 +280,10 @@ int32_t ImbrixObject::ImportOrLink(ScriptCall& call, bool link) {
   if (sandbox::ObscureFullPath(path, record.readGrant, record.writeGrant, state_.keys, &obscured) != sandbox::kOk) {
     return kErrObscureResult;
   }
-  sandbox::ResultList list(call);
-  list.AddText(obscured);
-  if (figures.size <= 2147483647.0) list.AddInteger(static_cast<int32_t>(figures.size));
-  else list.AddFloat(figures.size);
+  sandbox::ResultList list(call, sandbox::kErrResultList);
+  list.AddText(obscured, kResultItemCodes);
+  if (figures.size <= 2147483647.0) list.AddInteger(static_cast<int32_t>(figures.size), kResultItemCodes);
+  else list.AddFloat(figures.size, kResultItemCodes);
   return list.Give();
 }
 

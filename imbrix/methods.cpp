@@ -94,16 +94,16 @@ int32_t ImbrixObject::ImageDimensions(ScriptCall& call) {
   code = SniffImageFile(path.c_str(), &dimensions, &state_.lastOSError);
   if (code != sandbox::kOk && !asked) return code;
   if (code != sandbox::kOk) dimensions = imbrix::ImageDimensions{code, code, code};
-  sandbox::ResultList list(call);
-  list.AddInteger(dimensions.width);
-  list.AddInteger(dimensions.height);
-  list.AddInteger(dimensions.depth);
+  sandbox::ResultList list(call, sandbox::kErrResultList);
+  list.AddInteger(dimensions.width, kResultItemCodes);
+  list.AddInteger(dimensions.height, kResultItemCodes);
+  list.AddInteger(dimensions.depth, kResultItemCodes);
   if (asked) {
     std::string obscured;
     if (sandbox::ObscureFullPath(path, record.readGrant, record.writeGrant, state_.keys, &obscured) != sandbox::kOk) {
       return sandbox::kErrObscureFailed;
     }
-    list.AddText(obscured);
+    list.AddText(obscured, kResultItemCodes);
   }
   return list.Give();
 }

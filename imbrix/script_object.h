@@ -19,6 +19,10 @@
 
 namespace imbrix {
 
+// Every element of Imbrix's result lists fails with -94 when its value
+// cannot be made and -53 when it cannot be appended (the list itself: -57).
+constexpr sandbox::ItemCodes kResultItemCodes{sandbox::kErrResultValue, -53};
+
 // The method numbers of the method table.
 enum ImbrixMethod : int32_t {
   kMethodNew = 0,

@@ -145,11 +145,11 @@ int32_t ImbrixObject::SelectFile(ScriptCall& call) {
     if (code != sandbox::kOk) return code;
   }
 
-  sandbox::ResultList list(call);
-  list.AddText(obscured);
-  if (figures.size <= 2147483647.0) list.AddInteger(static_cast<int32_t>(figures.size));
-  else list.AddFloat(figures.size);
-  if (copy) list.AddText(copyObscured);
+  sandbox::ResultList list(call, sandbox::kErrResultList);
+  list.AddText(obscured, kResultItemCodes);
+  if (figures.size <= 2147483647.0) list.AddInteger(static_cast<int32_t>(figures.size), kResultItemCodes);
+  else list.AddFloat(figures.size, kResultItemCodes);
+  if (copy) list.AddText(copyObscured, kResultItemCodes);
   return list.Give();
 }
 

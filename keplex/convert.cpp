@@ -1,6 +1,6 @@
-// ConvertMember: a bitmap member's picture as a plain buffer of palette
-// indices or colours, converted by the host through a scratch member when
-// its depth is not the one asked for.
+// ConvertMember: a bitmap member's picture as the host's winDIB block of
+// palette indices or colours, converted by the host through a scratch
+// member when its depth is not the one asked for.
 #include <cstring>
 
 #include "frame/byte_order.h"
@@ -20,7 +20,6 @@ constexpr int32_t kErrMember = -74;
 constexpr int32_t kErrSymbol = -84;
 constexpr int32_t kErrMediaAsk = -160;
 constexpr int32_t kErrMediaTake = -161;
-constexpr int32_t kErrPictureMemory = -165;
 constexpr int32_t kErrConvert = -167;
 constexpr int32_t kErrConvertSet = -168;
 constexpr int32_t kErrConvertTake = -169;
@@ -35,7 +34,6 @@ constexpr int32_t kErrPaletteMemory = -288;
 constexpr int32_t kErrPaletteLock = -289;
 constexpr int32_t kErrConvertNot8 = -328;
 constexpr int32_t kErrNoBlock = -331;
-constexpr int32_t kErrBlockLock = -332;
 constexpr int32_t kErrNoMovie = -342;
 
 constexpr char kScratchName[] = "kpex-cnv";
@@ -43,7 +41,7 @@ constexpr uint32_t kPaletteHandleSize = 2 + 256 * 3;
 
 }  // namespace
 
-int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blueFirst, PictureBuffer* out) {
+int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, PictureBuffer* out) {
   *out = PictureBuffer{};
   KeplexServices& s = services_;
   if (depth != 8 && depth != 24) return kErrDepth;
@@ -173,43 +171,14 @@ int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blue
   }
   if (code == 0 && view.compression != 0) code = kErrCompressed;
 
-  // The buffer, rows from the top.
+  // The block itself is the picture: the writers read its rows where they
+  // stand, so no copy of the pixels is made here.
   if (code == 0) {
-    const size_t width = static_cast<size_t>(view.width), height = static_cast<size_t>(view.height);
-    const size_t pixelBytes = depth == 8 ? 1 : 3;
-    void* buffer = nullptr;
-    void* address = nullptr;
-    if (width * height * pixelBytes > 0xFFFFFFFFu ||
-        Note(s.handles->NewHandle(static_cast<uint32_t>(width * height * pixelBytes), &out->pixels)) != kKemOk ||
-        !out->pixels || Note(s.handles->LockHandle(out->pixels, &buffer)) != kKemOk || !buffer) {
-      code = kErrPictureMemory;
-    } else if (Note(s.handles->LockHandle(dib, &address)) != kKemOk || !address) {
-      s.handles->UnlockHandle(out->pixels);
-      code = kErrBlockLock;
-    } else {
-      const uint8_t* block = static_cast<const uint8_t*>(address);
-      uint8_t* to = static_cast<uint8_t*>(buffer);
-      for (size_t y = 0; y < height; ++y) {
-        const size_t stored = view.topDown ? y : height - 1 - y;
-        const uint8_t* row = block + view.pixelsAt + stored * view.stride;
-        uint8_t* line = to + y * width * pixelBytes;
-        if (depth == 8) {
-          std::memcpy(line, row, width);
-        } else if (blueFirst) {
-          for (size_t x = 0; x < width; ++x) std::memcpy(line + 3 * x, row + 4 * x, 3);
-        } else {
-          for (size_t x = 0; x < width; ++x) {
-            line[3 * x] = row[4 * x + 2];
-            line[3 * x + 1] = row[4 * x + 1];
-            line[3 * x + 2] = row[4 * x];
-          }
-        }
-      }
-      s.handles->UnlockHandle(dib);
-      s.handles->UnlockHandle(out->pixels);
-      out->width = view.width;
-      out->height = view.height;
-    }
+    out->block = dib;
+    out->view = view;
+    out->width = view.width;
+    out->height = view.height;
+    dib = nullptr;
   }
   if (scratchMade) s.cast->RemoveCastLib(movie, kScratchName);
   if (scratch) scratch->Release();
@@ -217,7 +186,6 @@ int32_t KeplexObject::ConvertMember(IKemMember* member, int32_t depth, bool blue
   if (movie) movie->Release();
   FreeHandle(dib);
   if (code != 0) {
-    FreeHandle(out->pixels);
     FreeHandle(palette);
     *out = PictureBuffer{};
     return code;

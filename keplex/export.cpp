@@ -1,10 +1,12 @@
 // The three writers: JPEG through libjpeg's compressor, BMP and text files
 // written directly. Each writes the temporary file the export methods then
 // measure and copy.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -34,6 +36,9 @@ constexpr int32_t kErrBmpSeek = -297;
 constexpr int32_t kErrEmptyPicture = -298;
 constexpr int32_t kErrJpegStage = -500;  // minus the stage, 1 to 8
 
+// The BMP writer gathers rows up to about this many bytes before each write.
+constexpr size_t kChunkBytes = 64 * 1024;
+
 // The interface version the module is written against: release 6b.
 constexpr int kJpegInterfaceVersion = 62;
 
@@ -51,7 +56,9 @@ void JumpBack(j_common_ptr info) {
 
 struct JpegJob {
   FILE* file;
-  const uint8_t* rgb;  // rows from the top, red, green, blue
+  const uint8_t* block;  // the winDIB block: 32-bit blue, green, red, unused
+  const DibView* view;
+  uint8_t* rowBuffer;    // one row of red, green, blue when the library cannot read the block's order
   int32_t width;
   int32_t height;
   int32_t quality;
@@ -83,8 +90,14 @@ int Compress(JpegJob* job) {
   jpeg_stdio_dest(&info, job->file);
   info.image_width = static_cast<JDIMENSION>(job->width);
   info.image_height = static_cast<JDIMENSION>(job->height);
+#ifdef JCS_EXTENSIONS
+  // The library reads the block's own byte order: rows go in where they stand.
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;
+#else
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
+#endif
   job->stage = 3;
   jpeg_set_defaults(&info);
   job->stage = 4;
@@ -93,9 +106,18 @@ int Compress(JpegJob* job) {
   job->stage = 5;
   jpeg_start_compress(&info, TRUE);
   job->stage = 6;
-  const size_t rowBytes = static_cast<size_t>(job->width) * 3;
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(job->rgb + static_cast<size_t>(info.next_scanline) * rowBytes);
+    const uint8_t* from = RowFromTop(job->block, *job->view, static_cast<int32_t>(info.next_scanline));
+#ifdef JCS_EXTENSIONS
+    JSAMPROW row = const_cast<JSAMPROW>(from);
+#else
+    JSAMPROW row = job->rowBuffer;
+    for (int32_t x = 0; x < job->width; ++x) {
+      row[3 * x] = from[4 * x + 2];
+      row[3 * x + 1] = from[4 * x + 1];
+      row[3 * x + 2] = from[4 * x];
+    }
+#endif
     jpeg_write_scanlines(&info, &row, 1);
   }
   job->stage = 7;
@@ -112,28 +134,40 @@ int Compress(JpegJob* job) {
 
 int32_t KeplexObject::WriteJpeg(IKemMember* member, const std::string& path) {
   PictureBuffer picture;
-  int32_t code = ConvertMember(member, 24, false, &picture);
+  int32_t code = ConvertMember(member, 24, &picture);
   if (code != 0) return code;
   void* pixels = nullptr;
-  if (Note(services_.handles->LockHandle(picture.pixels, &pixels)) != kKemOk || !pixels) {
-    FreeHandle(picture.pixels);
+  if (Note(services_.handles->LockHandle(picture.block, &pixels)) != kKemOk || !pixels) {
+    FreeHandle(picture.block);
     FreeHandle(picture.palette);
     return kErrLock;
   }
+#ifndef JCS_EXTENSIONS
+  std::vector<uint8_t> rgbRow(static_cast<size_t>(picture.width) * 3);
+#endif
   FILE* file = platform::OpenFile(path.c_str(), "wb");
   if (!file) {
     state_.lastOSError = platform::LastError();
     code = kErrTempFile;
   } else {
-    JpegJob job{file, static_cast<const uint8_t*>(pixels), picture.width, picture.height,
+    // The compressor hands its output over in small pieces: the kept
+    // buffer gathers them so the file takes few large writes.
+    if (rows_.size() < kChunkBytes) rows_.resize(kChunkBytes);
+    std::setvbuf(file, reinterpret_cast<char*>(rows_.data()), _IOFBF, rows_.size());
+#ifdef JCS_EXTENSIONS
+    uint8_t* rgb = nullptr;
+#else
+    uint8_t* rgb = rgbRow.data();
+#endif
+    JpegJob job{file, static_cast<const uint8_t*>(pixels), &picture.view, rgb, picture.width, picture.height,
                 options_.jpegQuality, options_.jpegOptimize, 0, 0};
     const int failedStage = Compress(&job);
     lastExportJpegError_ = job.messageCode;
     if (failedStage != 0) code = kErrJpegStage - failedStage;
     else if (job.messageCode != 0) code = kErrJpegMessage;
   }
-  services_.handles->UnlockHandle(picture.pixels);
-  FreeHandle(picture.pixels);
+  services_.handles->UnlockHandle(picture.block);
+  FreeHandle(picture.block);
   FreeHandle(picture.palette);
   return code;
 }
@@ -141,7 +175,7 @@ int32_t KeplexObject::WriteJpeg(IKemMember* member, const std::string& path) {
 int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
   const int32_t depth = options_.bmpDepth;
   PictureBuffer picture;
-  int32_t code = ConvertMember(member, depth, true, &picture);
+  int32_t code = ConvertMember(member, depth, &picture);
   if (code != 0) return code;
   const bool runLength = depth == 8 && options_.bmpCompress == 1;
   FILE* file = nullptr;
@@ -180,29 +214,47 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
       if (std::fwrite(table, 1, sizeof table, file) != sizeof table) code = kErrBmpWrite;
     }
   }
-  if (code == 0 && (Note(services_.handles->LockHandle(picture.pixels, &pixels)) != kKemOk || !pixels)) {
+  if (code == 0 && (Note(services_.handles->LockHandle(picture.block, &pixels)) != kKemOk || !pixels)) {
     code = kErrPictureLock;
   }
   if (code == 0) {
+    // Rows go out bottom first, gathered in the kept buffer and written a
+    // chunk at a time; 32-bit pixels lose their unused byte on the way.
     const size_t width = static_cast<size_t>(picture.width);
-    const size_t rowBytes = width * (depth == 8 ? 1 : 3);
-    std::string row;
+    const size_t rowRoom = runLength ? 2 * width + 2 * (width / 127 + 1) + 2 : padded;
+    const size_t chunkRows = std::max<size_t>(1, kChunkBytes / rowRoom);
+    rows_.resize(std::max(rows_.size(), std::min(chunkRows, static_cast<size_t>(picture.height)) * rowRoom));
+    const uint8_t* base = static_cast<const uint8_t*>(pixels);
+    size_t filled = 0;
+    std::string runs;
     for (int32_t y = picture.height - 1; y >= 0 && code == 0; --y) {
-      const uint8_t* from = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * rowBytes;
-      row.clear();
+      const uint8_t* from = RowFromTop(base, picture.view, y);
+      uint8_t* to = rows_.data() + filled;
       if (runLength) {
-        AppendRunLengthRow(from, width, &row);
+        runs.clear();
+        AppendRunLengthRow(from, width, &runs);
+        std::memcpy(to, runs.data(), runs.size());
+        filled += runs.size();
       } else {
-        row.assign(reinterpret_cast<const char*>(from), rowBytes);
-        row.resize(padded, '\0');
+        if (depth == 8) {
+          std::memcpy(to, from, width);
+        } else {
+          for (size_t x = 0; x < width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+        }
+        const size_t used = width * (depth == 8 ? 1 : 3);
+        std::memset(to + used, 0, padded - used);
+        filled += padded;
       }
-      if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) code = kErrBmpWrite;
+      if (y == 0 || filled + rowRoom > rows_.size()) {
+        if (std::fwrite(rows_.data(), 1, filled, file) != filled) code = kErrBmpWrite;
+        filled = 0;
+      }
     }
     if (code == 0 && runLength) {
       const char end[2] = {0, 1};
       if (std::fwrite(end, 1, 2, file) != 2) code = kErrBmpWrite;
     }
-    services_.handles->UnlockHandle(picture.pixels);
+    services_.handles->UnlockHandle(picture.block);
   }
   if (code == 0 && runLength) {
     const long size = std::ftell(file);
@@ -222,7 +274,7 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
     }
   }
   if (file && std::fclose(file) != 0 && code == 0) code = kErrBmpWrite;
-  FreeHandle(picture.pixels);
+  FreeHandle(picture.block);
   FreeHandle(picture.palette);
   return code;
 }

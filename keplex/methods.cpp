@@ -50,6 +50,11 @@ constexpr int32_t kErrNotPalette = -282;
 constexpr int32_t kErrPaletteCount = -283;
 constexpr int32_t kErrPaletteAt = -284;
 constexpr int32_t kErrCompress = -285;
+// The export's result list: the list itself, then the obscured path as a
+// text and the size as an integer, each made and appended.
+constexpr int32_t kErrResultList = -57;
+constexpr sandbox::ItemCodes kObscuredPathCodes{-54, -89};
+constexpr sandbox::ItemCodes kSizeCodes{-94, -95};
 constexpr int32_t kErrNoMovie = -342;
 
 constexpr uint8_t kBothGrants = sandbox::kGranted | sandbox::kGrantedThisRun;
@@ -180,8 +185,10 @@ int32_t KeplexObject::Export(ScriptCall& call, bool link) {
     }
   }
 
-  // 13, 14. The copy to its place; a link points the member at it.
-  if (code == 0) code = sandbox::CopyIntoSandbox(temporary, path, *this, settings, &figures, &state_.lastOSError);
+  // 13, 14. The file to its place (the temporary folder goes below, so the
+  // file is moved there when a rename can, else copied); a link points the
+  // member at it.
+  if (code == 0) code = sandbox::MoveIntoSandbox(temporary, path, *this, settings, &figures, &state_.lastOSError);
   if (code == 0 && link) {
     KemValue fileName{};
     if (Note(s.types->StringToValue(path.c_str(), &fileName)) != kKemOk) {
@@ -199,9 +206,9 @@ int32_t KeplexObject::Export(ScriptCall& call, bool link) {
                                 kBothGrants, kBothGrants, state_.keys, &obscured);
     if (code != sandbox::kOk) code = code < 0 ? code : sandbox::kErrObscureFailed;
     if (code == 0) {
-      sandbox::ResultList list(call);
-      list.AddText(obscured);
-      list.AddInteger(static_cast<int32_t>(newSize));
+      sandbox::ResultList list(call, kErrResultList);
+      list.AddText(obscured, kObscuredPathCodes);
+      list.AddInteger(static_cast<int32_t>(newSize), kSizeCodes);
       code = list.Give();
     }
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/interface_object.h"
 #include "frame/kem_cast.h"
@@ -15,6 +16,7 @@
 #include "frame/kem_player.h"
 #include "frame/kem_script.h"
 #include "frame/kem_values.h"
+#include "keplex/writers.h"
 #include "sandbox/allowance.h"
 #include "sandbox/media_object.h"
 #include "sandbox/media_path.h"
@@ -72,14 +74,22 @@ struct KeplexServices {
   void Release();
 };
 
-// A picture buffer of ConvertMember: rows from the top, 1 byte a pixel
-// (depth 8) or 3 (depth 24), in host handles.
+// The picture ConvertMember gives: the host's own winDIB block, uncompressed
+// at 8 bits (indices) or 32 (blue, green, red, unused), whose rows the
+// writers read where they stand; the palette in a host handle.
 struct PictureBuffer {
-  void* pixels = nullptr;
+  void* block = nullptr;
+  DibView view;
   void* palette = nullptr;  // depth 8: count (16 bits, 256), then 256 × red, green, blue
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// Row `y` counted from the top of the picture whose block starts at `base`.
+inline const uint8_t* RowFromTop(const uint8_t* base, const DibView& view, int32_t y) {
+  const size_t stored = view.topDown ? static_cast<size_t>(y) : static_cast<size_t>(view.height - 1 - y);
+  return base + view.pixelsAt + stored * view.stride;
+}
 
 class KeplexObject final : public sandbox::SpaceServices {
  public:
@@ -104,9 +114,10 @@ class KeplexObject final : public sandbox::SpaceServices {
   int32_t ShareChild(sandbox::ScriptCall& call);
   int32_t Hub(sandbox::ScriptCall& call);
 
-  // The member's picture as a buffer of `depth` 8 or 24 (keplex/convert.cpp):
-  // 0 or the failure's code; on success the caller frees both handles.
-  int32_t ConvertMember(IKemMember* member, int32_t depth, bool blueFirst, PictureBuffer* out);
+  // The member's picture for `depth` 8 or 24 (keplex/convert.cpp), as a
+  // winDIB block of 8 or 32 bits: 0 or the failure's code; on success the
+  // caller frees both handles.
+  int32_t ConvertMember(IKemMember* member, int32_t depth, PictureBuffer* out);
 
   // The writers (keplex/export.cpp): the member's media into the file at
   // `path`; 0 or the failure's code.
@@ -136,6 +147,9 @@ class KeplexObject final : public sandbox::SpaceServices {
   int32_t lastExportJpegError_ = 0;
   int32_t safePlayer_ = 0;
   ExportOptions options_;
+  // The writers' row buffer, kept for the next export: at most one chunk
+  // of rows (about 64 KB) or a single row when that is longer.
+  std::vector<uint8_t> rows_;
 };
 
 // The instance record: the host's header and the object.

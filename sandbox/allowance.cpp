@@ -68,6 +68,17 @@ int32_t CopyFile(const std::string& source, const std::string& destination, doub
   return code;
 }
 
+// Puts the source in the destination's place by a rename, as CopyFile
+// would leave it (an existing destination gone, its folders made); false,
+// with the source where it was, when a rename cannot do it (another volume,
+// a destination that stays), so that the copy is made instead.
+bool MoveFile(const std::string& source, const std::string& destination) {
+  if (platform::Exists(destination.c_str())) platform::DeleteFile(destination.c_str());
+  int32_t count = 0;
+  if (CreateFolders(destination, std::nullopt, &count, nullptr) != kOk) return false;
+  return platform::MoveEntry(source.c_str(), destination.c_str());
+}
+
 // The preferences and the figures of the cache media folder's drive.
 int32_t ReadLimits(const SandboxSettings& settings, Preferences* prefs, DiskInfo* disk, uint32_t* osError) {
   int32_t code = ReadPrefs(settings, prefs, osError);
@@ -159,8 +170,11 @@ int32_t CheckRoomForFolder(SpaceServices& services, const SandboxSettings& setti
   return kErrAllowanceExhausted;
 }
 
-int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
-                        const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError) {
+// CopyIntoSandbox and MoveIntoSandbox: `move` renames the source into place
+// when it can.
+static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
+                                const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError,
+                                bool move) {
   *sourceFigures = SpaceFigures();
   if (!source.empty() && source.back() == '\\') return kErrFolderWhereFile;
   int32_t code = MeasurePath(source, false, sourceFigures, osError);
@@ -190,7 +204,18 @@ int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, S
       if (code != kOk) return code;
     }
   }
+  if (move && MoveFile(std::string(source), target)) return kOk;
   return CopyFile(std::string(source), target, sourceFigures->size, services, osError);
+}
+
+int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
+                        const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError) {
+  return PlaceIntoSandbox(source, destination, services, settings, sourceFigures, osError, false);
+}
+
+int32_t MoveIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
+                        const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError) {
+  return PlaceIntoSandbox(source, destination, services, settings, sourceFigures, osError, true);
 }
 
 double SpaceAllowedFigure(const Preferences& prefs, double freeBytes) {

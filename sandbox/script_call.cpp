@@ -75,15 +75,15 @@ bool ScriptCall::SetText(const std::string& text) {
   return true;
 }
 
-ResultList::ResultList(ScriptCall& call) : call_(call) {
+ResultList::ResultList(ScriptCall& call, int32_t listCode) : call_(call) {
   lists_ = KemQuery<IKemListServices>(call.callback(), IID_IKemListServices);
   if (!lists_ || !call.ok()) {
     call_.Note(kNoService);
-    code_ = kErrResultList;
+    code_ = listCode;
     return;
   }
   made_ = call_.Note(lists_->NewList(&list_)) == kKemOk;
-  if (!made_) code_ = kErrResultList;
+  if (!made_) code_ = listCode;
 }
 
 ResultList::~ResultList() {
@@ -91,31 +91,31 @@ ResultList::~ResultList() {
   if (lists_) lists_->Release();
 }
 
-void ResultList::Add(KemValue* item, KemResult made) {
+void ResultList::Add(KemValue* item, KemResult made, ItemCodes codes) {
   if (call_.Note(made) != kKemOk) {
-    code_ = kErrResultValue;
+    code_ = codes.value;
     return;
   }
-  if (call_.Note(lists_->Append(&list_, item)) != kKemOk) code_ = kErrResultAppend;
+  if (call_.Note(lists_->Append(&list_, item)) != kKemOk) code_ = codes.append;
   call_.types()->ValueRelease(item);
 }
 
-void ResultList::AddInteger(int32_t n) {
+void ResultList::AddInteger(int32_t n, ItemCodes codes) {
   if (code_ != 0) return;
   KemValue item{};
-  Add(&item, call_.types()->IntegerToValue(n, &item));
+  Add(&item, call_.types()->IntegerToValue(n, &item), codes);
 }
 
-void ResultList::AddFloat(double d) {
+void ResultList::AddFloat(double d, ItemCodes codes) {
   if (code_ != 0) return;
   KemValue item{};
-  Add(&item, call_.types()->DoubleToValue(d, &item));
+  Add(&item, call_.types()->DoubleToValue(d, &item), codes);
 }
 
-void ResultList::AddText(const std::string& text) {
+void ResultList::AddText(const std::string& text, ItemCodes codes) {
   if (code_ != 0) return;
   KemValue item{};
-  Add(&item, call_.types()->StringToValue(text.c_str(), &item));
+  Add(&item, call_.types()->StringToValue(text.c_str(), &item), codes);
 }
 
 int32_t ResultList::Give() {

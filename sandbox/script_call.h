@@ -15,10 +15,17 @@
 
 namespace sandbox {
 
-// The codes of a failed result list: the list, a value, an append.
+// The code a method answers when making the result list itself fails.
 constexpr int32_t kErrResultList = -57;
+// The code a method answers when the host cannot make a single result value.
 constexpr int32_t kErrResultValue = -94;
-constexpr int32_t kErrResultAppend = -53;
+
+// The codes one element of a result list fails with: making its value,
+// appending it. Each module's methods name their own.
+struct ItemCodes {
+  int32_t value;
+  int32_t append;
+};
 
 class ScriptCall {
  public:
@@ -62,18 +69,19 @@ class ScriptCall {
   IKemTypeServices* types_ = nullptr;
 };
 
-// A result list built element by element; the first failure stays, as its
-// code: -57 the list, -94 an element's value, -53 appending it.
+// A result list built element by element; the first failure stays, as the
+// code the caller gave for that step.
 class ResultList {
  public:
-  explicit ResultList(ScriptCall& call);
+  // `listCode`: the code when the list cannot be made.
+  ResultList(ScriptCall& call, int32_t listCode);
   ~ResultList();
   ResultList(const ResultList&) = delete;
   ResultList& operator=(const ResultList&) = delete;
 
-  void AddInteger(int32_t n);
-  void AddFloat(double d);
-  void AddText(const std::string& text);
+  void AddInteger(int32_t n, ItemCodes codes);
+  void AddFloat(double d, ItemCodes codes);
+  void AddText(const std::string& text, ItemCodes codes);
   // 0 when every step worked, else the first failure's code.
   int32_t code() const { return code_; }
   // Hands the list over as the call's result: 0, or the first failure's
@@ -81,7 +89,7 @@ class ResultList {
   int32_t Give();
 
  private:
-  void Add(KemValue* item, KemResult made);
+  void Add(KemValue* item, KemResult made, ItemCodes codes);
 
   ScriptCall& call_;
   IKemListServices* lists_ = nullptr;

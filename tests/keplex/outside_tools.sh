@@ -20,6 +20,10 @@ mkdir -p "$root/drive_c/src" "$root/drive_c/windows/temp"
 # A rotated gradient with a disc on it: smooth areas and sharp edges.
 "$convert" -size 96x72 gradient:'#204080'-'#e0c060' -rotate 30 -resize '96x72!' \
   -fill '#c02030' -draw 'circle 48,36 60,44' -type TrueColor "BMP3:$root/drive_c/src/source.bmp"
+# A larger one whose rows need padding (322 x 3 bytes) and fill the BMP
+# writer's buffer several times over.
+"$convert" -size 322x240 gradient:'#e0c060'-'#204080' -rotate 30 -resize '322x240!' \
+  -fill '#30c020' -draw 'circle 160,120 200,160' -type TrueColor "BMP3:$root/drive_c/src/large.bmp"
 "$kemhost" --quiet --root "$root" "$script"
 out="$root/drive_c/windows/VuZeduvi Modlet Cache/zkpMedia/noSave"
 src="$root/drive_c/src/source.bmp"
@@ -33,6 +37,9 @@ pixels_differing() { "$compare" -metric AE "$1" "$2" null: 2>&1 || true; }
 # 24 bits: the member's pixels exactly.
 expect "24-bit BMP format" "$("$identify" -format '%m %w %h %z %r' "$out/deep.bmp")" "BMP3 96 72 8 DirectClass sRGB "
 expect "24-bit BMP pixels differing" "$(pixels_differing "$src" "$out/deep.bmp")" "0"
+expect "large 24-bit BMP format" "$("$identify" -format '%m %w %h %z' "$out/large.bmp")" "BMP3 322 240 8"
+expect "large 24-bit BMP pixels differing" "$(pixels_differing "$root/drive_c/src/large.bmp" "$out/large.bmp")" "0"
+expect "large quality 90 JPEG" "$("$identify" -format '%m %w %h %Q' "$out/large.jpg")" "JPEG 322 240 90"
 
 # 8 bits: a palette file whose colour at each pixel is web216's colour of
 # the member's index there, (215 x + 31) / 63 for column x.
