@@ -166,8 +166,15 @@ void DialogService::AnswerOpenFile(const char* title, const char* folder, const 
   world_.Record(MakeEvent("openfile", {Value::String(title ? title : ""), Value::String(folder ? folder : ""),
                                        Value::String(fileName ? fileName : ""), panel ? Controls(*panel) : none}));
   while (!openFileAnswers.empty()) {
-    const std::string path = openFileAnswers.front();
+    const OpenFileAnswer answer = openFileAnswers.front();
     openFileAnswers.pop_front();
+    if (answer.click != 0) {
+      if (!panel || panel->Click(answer.click) != kKemOk) {
+        world_.SetPendingError("answer openfile click " + std::to_string(answer.click) + ": no such button on the panel");
+      }
+      continue;
+    }
+    const std::string& path = answer.path;
     if (path.empty()) {
       dialog.Cancel();
       return;

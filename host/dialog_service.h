@@ -64,13 +64,19 @@ class DialogService final : public IKemDialogs {
   // [#openfile, "title", "folder", "file name", [panel controls]], then for
   // each queued choice selects the path ([#openfileshows, [panel
   // controls]]) and confirms it; a refused one ([#openfilerefused,
-  // "path"]) takes the next choice. `cancel`, or no choice left
-  // ([#unanswered, "title"]), cancels.
+  // "path"]) takes the next choice; a click presses the panel's button and
+  // takes the next. `cancel`, or no choice left ([#unanswered, "title"]),
+  // cancels.
   void AnswerOpenFile(const char* title, const char* folder, const char* fileName, IKemOpenFileDialog& dialog);
 
   std::deque<DialogAnswer> answers;
-  // `answer openfile "path"`; an empty text is `answer openfile cancel`.
-  std::deque<std::string> openFileAnswers;
+  // `answer openfile "path"`, `answer openfile click CTL` (a button of the
+  // module's panel: click set), `answer openfile cancel` (neither).
+  struct OpenFileAnswer {
+    std::string path;
+    int32_t click = 0;
+  };
+  std::deque<OpenFileAnswer> openFileAnswers;
 
  private:
   Value Controls(IKemDialogView& view) const;

@@ -5,6 +5,7 @@
 #include "host/network.h"
 #include "host/script_error.h"
 #include "platform/clock.h"
+#include "platform/file_dialog.h"
 #include "platform/host_support.h"
 
 namespace kemhost {
@@ -332,10 +333,17 @@ const StatementForm kStatements[] = {
        const std::string what = WordArg(args, 0);
        if (what == "dialog") return AnswerDialog(host, args);
        if (what == "openfile") {
+         if (args.size() > 1 && WordArg(args, 1) == "click") {
+           NeedCount(args, 3, "answer openfile click");
+           const int32_t control = IntegerArg(args, 2, "answer openfile click");
+           if (control == 0) throw ScriptError("answer openfile click: a control id");
+           host.services.dialogs.openFileAnswers.push_back({std::string(), control});
+           return;
+         }
          NeedCount(args, 2, "answer openfile");
          const std::string path = WordArg(args, 1) == "cancel" ? std::string() : StringArg(args, 1, "answer openfile");
-         if (WordArg(args, 1) != "cancel" && path.empty()) throw ScriptError("answer openfile: a path, or cancel");
-         host.services.dialogs.openFileAnswers.push_back(path);
+         if (WordArg(args, 1) != "cancel" && path.empty()) throw ScriptError("answer openfile: a path, click CTL, or cancel");
+         host.services.dialogs.openFileAnswers.push_back({path, 0});
          return;
        }
        if (what != "messagebox") throw ScriptError("answer: messagebox, dialog or openfile");
@@ -413,6 +421,14 @@ const StatementForm kStatements[] = {
      [](Host&, const std::string& name, const Args& args, bool) {
        const std::string& path = StringArg(args, 0, name);
        if (!DeleteTree(path)) throw ScriptError("delete: cannot delete \"" + path + "\"");
+     }},
+    {"shortcut", nullptr, 2, 2, false, nullptr,
+     [](Host&, const std::string& name, const Args& args, bool) {
+       if (!platform::HasShortcuts()) throw ScriptError("shortcut: there are no shortcut files on this system");
+       const std::string& link = StringArg(args, 0, name);
+       if (!platform::MakeShortcut(link, StringArg(args, 1, name))) {
+         throw ScriptError("shortcut: cannot make \"" + link + "\"");
+       }
      }},
     {"regset", nullptr, 2, 2, false, nullptr,
      [](Host&, const std::string& name, const Args& args, bool) {

@@ -60,10 +60,19 @@ int32_t RunOpenFileDialog(IKemDialogs* service, const OpenFileRequest& request, 
 // backslash.
 std::string DesktopFolder();
 
-// The target of the shell shortcut file `link` in its short form, resolved
-// without user interface and updating the link; false when it cannot be
-// resolved (always on POSIX, which has no shell links).
-bool ResolveShortcut(const std::string& link, std::string* target);
+// The target of the shell shortcut file `link` in its short form (and, when
+// `longTarget` is given, in its long form), resolved without user interface
+// and updating the link; false when it cannot be resolved (always on POSIX,
+// which has no shell links).
+bool ResolveShortcut(const std::string& link, std::string* target, std::string* longTarget = nullptr);
+
+// Whether the system has shell shortcut files (POSIX has none).
+bool HasShortcuts();
+
+// Saves the shell shortcut file `link` (replacing one there) pointing at
+// `target`, through the shell's link object; false when it cannot be made
+// (always on POSIX).
+bool MakeShortcut(const std::string& link, const std::string& target);
 
 }  // namespace platform
 

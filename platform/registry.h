@@ -43,6 +43,11 @@ bool RegSetDefaultText(RegHandle key, const char* text);
 // Reads the default value; false when the key has none.
 bool RegGetDefaultText(RegHandle key, std::string* out);
 
+// Reads the default value of the existing key `path` below `parent`, as
+// RegOpenKey, RegGetDefaultText and RegCloseKey would in turn; POSIX reads
+// it in one transaction. False when the key or its value is missing.
+bool RegGetDefaultTextAt(RegHandle parent, const char* path, std::string* out);
+
 // Deletes the subkey `name` (a path is allowed) of `parent`; fails when it
 // has subkeys.
 bool RegDeleteKey(RegHandle parent, const char* name);

@@ -43,6 +43,24 @@ std::string_view NameOf(std::string_view path) {
 
 bool IsPreferenceFile(std::string_view path) { return Lower(path).find("vuzeduvi modlet.prf") != std::string::npos; }
 
+// What a selected path stands for: a shortcut ("*.lnk") that resolves, its
+// target (the short form to open, the long one to judge its type by); any
+// other path, itself.
+struct Standing {
+  std::string path;
+  std::string name;
+};
+
+Standing StandingFor(const std::string& selected) {
+  const std::string_view name = NameOf(selected);
+  Standing file{selected, selected};
+  if (name.size() >= 4 && Lower(name.substr(name.size() - 4)) == ".lnk") {
+    std::string target, longTarget;
+    if (platform::ResolveShortcut(selected, &target, &longTarget)) file = Standing{target, longTarget};
+  }
+  return file;
+}
+
 }  // namespace
 
 const char kFileNoteUnsupported[] = "(This Corvane movie does not import this type of file.)";
@@ -129,33 +147,25 @@ void FileSelectionHook::Command(platform::DialogSurface&, int32_t control) {
 }
 
 void FileSelectionHook::SelectionChanged(platform::DialogSurface& panel, const std::string& selected) {
-  std::string path = selected;
-  bool importable = !IsPreferenceFile(path);
+  bool importable = !IsPreferenceFile(selected);
   uint64_t size = 0;
   bool known = false;
   if (importable) {
+    // A shortcut stands for its target: its name and size.
+    const Standing file = StandingFor(selected);
     uint32_t attributes = 0;
-    known = platform::GetAttributes(path.c_str(), &attributes) && !(attributes & platform::kAttrFolder) &&
-            platform::GetFileSize(path.c_str(), &size);
-    const std::string_view name = NameOf(path);
-    if (name.size() >= 4 && Lower(name.substr(name.size() - 4)) == ".lnk") {
-      // A shortcut stands for its target: its name and size.
-      std::string target;
-      if (platform::ResolveShortcut(path, &target)) {
-        path = target;
-        uint32_t targetAttributes = 0;
-        known = platform::GetAttributes(path.c_str(), &targetAttributes) &&
-                !(targetAttributes & platform::kAttrFolder) && platform::GetFileSize(path.c_str(), &size);
-      }
-    }
-    importable = IsImportableName(path, types_, filter_);
+    known = platform::GetAttributes(file.path.c_str(), &attributes) && !(attributes & platform::kAttrFolder) &&
+            platform::GetFileSize(file.path.c_str(), &size);
+    importable = IsImportableName(file.name, types_, filter_);
   }
   panel.SetText(KEM_ID_FILE_NOTE, importable ? " " : kFileNoteUnsupported);
   if (copy_) panel.SetText(KEM_ID_FILE_SIZE, CopySizeText(known && importable, size));
 }
 
 bool FileSelectionHook::Confirm(const std::string& path) {
-  if (IsImportableName(path, types_, filter_)) return true;
+  // The system's dialog may hand over a shortcut itself: it is judged as
+  // its target, as its selection was.
+  if (!IsPreferenceFile(path) && IsImportableName(StandingFor(path).name, types_, filter_)) return true;
   platform::MessageBox(kFileRefusedText, kFileRefusedCaption, platform::kMbOk);
   return false;
 }
@@ -181,7 +191,11 @@ int32_t SelectFile(IKemDialogs* dialogs, const FileSelection& selection, std::st
   uint32_t error = 0;
   const int32_t result = platform::RunOpenFileDialog(dialogs, request, hook, path, &error);
   if (osError) *osError = error;
-  if (result == platform::kOpenFileChosen) return 0;
+  if (result == platform::kOpenFileChosen) {
+    // A confirmed shortcut gives its target.
+    if (path) *path = StandingFor(*path).path;
+    return 0;
+  }
   return result == platform::kOpenFileCancelled ? kErrSelectCancelled : kErrSelectFailed;
 }
 

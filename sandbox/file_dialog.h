@@ -51,8 +51,9 @@ extern const char kFileRefusedCaption[];
 extern const char kFileRefusedText[];
 
 // The hook: the user message on opening, the "More info..." box, the note
-// and size for each selection (a shortcut counts as its target), and the
-// refusal of a file that is not importable.
+// and size for each selection, and the refusal of a file that is not
+// importable. A shortcut counts as its target in both, its type judged by
+// the target's long name.
 class FileSelectionHook final : public platform::FileDialogHook {
  public:
   FileSelectionHook(std::string userMessage, FileTypes types, bool copy);
@@ -79,8 +80,9 @@ struct FileSelection {
 };
 
 // Shows the dialog modal to the host's window (the imbrix entry of
-// kpimSelectFile): 0 with the chosen path, -65 when the user cancels, -142
-// for any other failure, with the dialog's extended error in *osError.
+// kpimSelectFile): 0 with the chosen path (a chosen shortcut's target, in
+// its short form), -65 when the user cancels, -142 for any other failure,
+// with the dialog's extended error in *osError.
 int32_t SelectFile(IKemDialogs* dialogs, const FileSelection& selection, std::string* path, uint32_t* osError);
 
 // The folder the dialog opens in for a suggested folder.

@@ -97,6 +97,10 @@ int32_t RunOpenFileDialog(IKemDialogs* service, const OpenFileRequest& request, 
 
 std::string DesktopFolder() { return "C:\\windows\\Desktop"; }
 
-bool ResolveShortcut(const std::string&, std::string*) { return false; }
+bool ResolveShortcut(const std::string&, std::string*, std::string*) { return false; }
+
+bool HasShortcuts() { return false; }
+
+bool MakeShortcut(const std::string&, const std::string&) { return false; }
 
 }  // namespace platform

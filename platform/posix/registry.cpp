@@ -97,6 +97,13 @@ class Statement {
   bool kept_ = false;
 };
 
+// What a path read answered: the value's text (Windows-1252), or the
+// error it failed with.
+struct ReadAnswer {
+  uint32_t error = 0;
+  std::string text;
+};
+
 class Registry {
  public:
   // Makes sure the connection is to the current root's database; false
@@ -107,8 +114,9 @@ class Registry {
     if (db_ && pid_ != getpid()) {
       // A connection must not cross fork(): the child leaves the parent's
       // alone (closing it could disturb the parent's locks) and opens its own.
-      // Its kept statements belong to that connection too.
+      // Its kept statements and answers belong to that connection too.
       prepared_.clear();
+      ForgetAnswers();
       db_ = nullptr;
     }
     struct stat st;
@@ -116,6 +124,7 @@ class Registry {
     if (db_ && (path != path_ || !present || st.st_dev != device_ || st.st_ino != inode_)) {
       // Another root, or this root's database was removed or replaced.
       ForgetStatements();
+      ForgetAnswers();
       sqlite3_close_v2(db_);
       db_ = nullptr;
       handles_.clear();  // they named keys of the other database
@@ -162,6 +171,7 @@ class Registry {
     db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*>().swap(prepared_);
     // Swapped, not cleared, so their memory goes too.
+    std::unordered_map<std::string, ReadAnswer>().swap(answers_);
     std::string().swap(path_);
     std::unordered_map<RegHandle, int64_t>().swap(handles_);
   }
@@ -235,6 +245,40 @@ class Registry {
 
   void CloseHandle(RegHandle handle) { handles_.erase(handle); }
 
+  // The database's data version as this connection sees it now, read in
+  // the transaction open, or in one of its own; -1 when it cannot be read.
+  // It changes whenever another connection (of any process) has committed.
+  int64_t DataVersion() {
+    Statement s(db_, "PRAGMA data_version");
+    return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
+  }
+
+  // The kept answer of a path read, when nothing has been committed since
+  // it was read: this connection's writes forget the answers (ForgetAnswers)
+  // and another connection's commit changes the data version.
+  const ReadAnswer* KeptAnswer(const std::string& read) {
+    if (answers_.empty()) return nullptr;
+    const auto found = answers_.find(read);
+    if (found == answers_.end()) return nullptr;
+    const int64_t version = DataVersion();
+    if (version < 0 || version != answersVersion_) {
+      ForgetAnswers();
+      return nullptr;
+    }
+    return &found->second;
+  }
+
+  // Keeps the answer of a path read made in a transaction that read the
+  // data version `version`.
+  void KeepAnswer(const std::string& read, int64_t version, const ReadAnswer& answer) {
+    if (version < 0) return;
+    if (version != answersVersion_ || answers_.size() >= kKeptAnswers) ForgetAnswers();
+    answersVersion_ = version;
+    answers_[read] = answer;
+  }
+
+  void ForgetAnswers() { answers_.clear(); }
+
   std::mutex& mutex() { return mutex_; }
 
  private:
@@ -247,6 +291,11 @@ class Registry {
   std::unordered_map<RegHandle, int64_t> handles_;
   RegHandle next_ = 0x1000;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+  // Path reads are few (the machine log's folder, read for every line it
+  // writes): a handful of answers, all of one data version.
+  static constexpr size_t kKeptAnswers = 16;
+  std::unordered_map<std::string, ReadAnswer> answers_;
+  int64_t answersVersion_ = -1;
 
   void ForgetStatements() {
     for (const auto& entry : prepared_) sqlite3_finalize(entry.second);
@@ -287,10 +336,18 @@ struct ConnectionEnd {
 // when the operation says so and rolls back otherwise.
 class Operation {
  public:
-  explicit Operation(bool writes) : registry_(TheRegistry()), lock_(registry_.mutex()) {
-    if (!registry_.Connect()) return;
+  explicit Operation(bool writes) : Operation() { Begin(writes); }
+  // The lock and the connection only, for an operation that may be
+  // answered without a transaction of its own; Begin starts one.
+  Operation() : registry_(TheRegistry()), lock_(registry_.mutex()) { connected_ = registry_.Connect(); }
+  bool Begin(bool writes) {
+    if (!connected_) return false;
+    // Whatever was read before a write of this connection may be stale
+    // after it.
+    if (writes) registry_.ForgetAnswers();
     open_ = registry_.Step(writes ? "BEGIN IMMEDIATE" : "BEGIN");
     if (!open_) posix::SetLastError(kErrRegistryIoFailed);
+    return open_;
   }
   ~Operation() {
     if (open_) registry_.Step("ROLLBACK");
@@ -299,6 +356,7 @@ class Operation {
   Operation& operator=(const Operation&) = delete;
 
   bool ok() const { return open_; }
+  bool connected() const { return connected_; }
   sqlite3* db() const { return registry_.db(); }
   Registry& registry() { return registry_; }
 
@@ -358,6 +416,15 @@ class Operation {
     return true;
   }
 
+  // The default value of a live key; error 2 when it has none.
+  bool Value(int64_t id, std::string* out) {
+    Statement s(db(), "SELECT value FROM keys WHERE id = ?1");
+    if (s.Bind(1, id).Step() != SQLITE_ROW) return Fail(kErrRegistryIoFailed);
+    if (s.IsNull(0)) return Fail(kErrFileNotFound);
+    if (!Utf8ToCp1252(s.Text(0), out)) return Fail(kErrRegistryIoFailed);
+    return true;
+  }
+
   bool Run(const char* sql, int64_t id) {
     Statement s(db(), sql);
     if (s.Bind(1, id).Step() != SQLITE_DONE) return Fail(kErrRegistryIoFailed);
@@ -367,6 +434,7 @@ class Operation {
  private:
   Registry& registry_;
   std::lock_guard<std::mutex> lock_;
+  bool connected_ = false;
   bool open_ = false;
 };
 
@@ -457,12 +525,37 @@ bool RegSetDefaultText(RegHandle key, const char* text) {
 bool RegGetDefaultText(RegHandle key, std::string* out) {
   Operation op(false);
   int64_t id = 0;
-  if (!op.ok() || !op.Key(key, &id)) return false;
-  Statement s(op.db(), "SELECT value FROM keys WHERE id = ?1");
-  if (s.Bind(1, id).Step() != SQLITE_ROW) return Fail(kErrRegistryIoFailed);
-  if (s.IsNull(0)) return Fail(kErrFileNotFound);
-  if (!Utf8ToCp1252(s.Text(0), out)) return Fail(kErrRegistryIoFailed);
-  return true;
+  return op.ok() && op.Key(key, &id) && op.Value(id, out);
+}
+
+bool RegGetDefaultTextAt(RegHandle parent, const char* path, std::string* out) {
+  // As in every key operation, a path may not begin with a backslash.
+  if (path && path[0] == '\\') return Fail(kErrBadPathname);
+  Operation op;
+  int64_t id = 0;
+  if (!op.connected() || !op.registry().KeyOf(parent, &id)) return false;
+  // The read is known by its parent key and its path as given.
+  const std::string read = std::to_string(id) + '\\' + (path ? path : "");
+  const auto give = [out](const ReadAnswer& answer) {
+    if (answer.error != 0) return Fail(answer.error);
+    *out = answer.text;
+    return true;
+  };
+  // Only reading the data version when nothing changed since the last
+  // same read.
+  if (const ReadAnswer* kept = op.registry().KeptAnswer(read)) return give(*kept);
+  // Otherwise one read transaction for the walk and the value.
+  std::vector<std::string> names;
+  if (!SplitKeyPath(path, &names) || !op.Begin(false)) return false;
+  const int64_t version = op.registry().DataVersion();
+  ReadAnswer answer;
+  if (!op.Key(parent, &id) || !op.Walk(id, names, false, &id) || !op.Value(id, &answer.text)) {
+    answer.error = GetLastErrorValue();
+    // A failing database gives no answer to keep.
+    if (answer.error == kErrRegistryIoFailed) return false;
+  }
+  op.registry().KeepAnswer(read, version, answer);
+  return give(answer);
 }
 
 bool RegDeleteKey(RegHandle parent, const char* name) {

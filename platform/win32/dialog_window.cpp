@@ -260,7 +260,13 @@ class OpenFileView final : public IKemOpenFileDialog {
       LVFINDINFOA find = {};
       find.flags = LVFI_STRING;
       find.psz = name.c_str();
-      const int item = static_cast<int>(::SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+      int item = static_cast<int>(::SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+      // The list shows a shortcut without its ".lnk".
+      const std::string shown = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+      if (item < 0 && !shown.empty() && ::lstrcmpiA(name.c_str() + shown.size(), ".lnk") == 0) {
+        find.psz = shown.c_str();
+        item = static_cast<int>(::SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+      }
       if (item >= 0) {
         LVITEMA state = {};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

@@ -115,29 +115,63 @@ std::string DesktopFolder() {
   return folder;
 }
 
-bool ResolveShortcut(const std::string& link, std::string* target) {
+namespace {
+
+std::vector<wchar_t> Wide(const std::string& text) {
+  std::vector<wchar_t> wide(text.size() + 1, L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+// Runs `use` on a fresh shell link object and its file side, between
+// initialising and releasing the component library; false when the object
+// cannot be made.
+template <typename Use>
+bool WithShellLink(Use use) {
   const HRESULT started = ::CoInitialize(nullptr);
-  bool resolved = false;
+  bool done = false;
   IShellLinkA* shell = nullptr;
   if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                    reinterpret_cast<void**>(&shell)))) {
     IPersistFile* file = nullptr;
     if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      std::vector<wchar_t> wide(link.size() + 1, L'\0');
-      ::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-      char found[MAX_PATH] = "";
-      WIN32_FIND_DATAA data;
-      if (SUCCEEDED(file->Load(wide.data(), STGM_READ)) && SUCCEEDED(shell->Resolve(nullptr, SLR_NO_UI | SLR_UPDATE)) &&
-          SUCCEEDED(shell->GetPath(found, MAX_PATH, &data, SLGP_SHORTPATH)) && found[0]) {
-        if (target) *target = found;
-        resolved = true;
-      }
+      done = use(*shell, *file);
       file->Release();
     }
     shell->Release();
   }
   if (SUCCEEDED(started)) ::CoUninitialize();
-  return resolved;
+  return done;
+}
+
+}  // namespace
+
+bool ResolveShortcut(const std::string& link, std::string* target, std::string* longTarget) {
+  return WithShellLink([&](IShellLinkA& shell, IPersistFile& file) {
+    char found[MAX_PATH] = "";
+    char full[MAX_PATH] = "";
+    WIN32_FIND_DATAA data;
+    if (FAILED(file.Load(Wide(link).data(), STGM_READ)) || FAILED(shell.Resolve(nullptr, SLR_NO_UI | SLR_UPDATE)) ||
+        FAILED(shell.GetPath(found, MAX_PATH, &data, SLGP_SHORTPATH)) || !found[0] ||
+        FAILED(shell.GetPath(full, MAX_PATH, &data, 0))) {
+      return false;
+    }
+    // Some link objects give the long form whatever is asked: the file
+    // system has the short one (none for a target that is gone).
+    char brief[MAX_PATH] = "";
+    const DWORD n = ::GetShortPathNameA(found, brief, sizeof brief);
+    if (target) *target = n > 0 && n < sizeof brief ? brief : found;
+    if (longTarget) *longTarget = full[0] ? full : found;
+    return true;
+  });
+}
+
+bool HasShortcuts() { return true; }
+
+bool MakeShortcut(const std::string& link, const std::string& target) {
+  return WithShellLink([&](IShellLinkA& shell, IPersistFile& file) {
+    return SUCCEEDED(shell.SetPath(target.c_str())) && SUCCEEDED(file.Save(Wide(link).data(), TRUE));
+  });
 }
 
 }  // namespace platform

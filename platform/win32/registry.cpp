@@ -102,6 +102,14 @@ bool RegGetDefaultText(RegHandle key, std::string* out) {
   }
 }
 
+bool RegGetDefaultTextAt(RegHandle parent, const char* path, std::string* out) {
+  RegHandle key = 0;
+  if (!RegOpenKey(parent, path, &key)) return false;
+  const bool read = RegGetDefaultText(key, out);
+  RegCloseKey(key);
+  return read;
+}
+
 bool RegDeleteKey(RegHandle parent, const char* name) { return Check(::RegDeleteKeyA(Key(parent), name)); }
 
 bool RegDeleteTree(RegHandle parent, const char* path) {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/host_support.h"
 #include "platform/registry.h"
@@ -116,6 +118,67 @@ TEST_F(PosixRegistryTest, OpeningAnExistingKeyTakesNoWriteLock) {
   EXPECT_TRUE(platform::RegCreateKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
+}
+
+// A value read again and again is kept by the reading process only while
+// nothing has been committed: another process's change, or another
+// connection's, shows at the very next read.
+TEST_F(PosixRegistryTest, APathReadSeesWhatAnotherProcessOrConnectionCommitted) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "site\\folder", &key));
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "C:\\One\\"));
+  platform::RegCloseKey(key);
+  const auto read = [this](std::string* value) {
+    return platform::RegGetDefaultTextAt(key_, "site\\folder", value);
+  };
+  std::string value;
+  ASSERT_TRUE(read(&value));
+  ASSERT_TRUE(read(&value));
+  EXPECT_EQ(value, "C:\\One\\");
+
+  // Another process, through its own connection.
+  const auto inChild = [](const std::function<bool()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work() ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const std::string path = keyPath_ + "\\site\\folder";
+  ASSERT_TRUE(inChild([&path] {
+    RegHandle child = 0;
+    const bool set = platform::RegOpenKey(platform::kHkeyCurrentUser, path.c_str(), &child) &&
+                     platform::RegSetDefaultText(child, "C:\\Two\\");
+    platform::RegCloseKey(child);
+    return set;
+  }));
+  ASSERT_TRUE(read(&value));
+  EXPECT_EQ(value, "C:\\Two\\");
+
+  // Another connection of this process.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(sqlite3_exec(other, "UPDATE keys SET value = 'C:\\Three\\' WHERE folded = 'folder'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(read(&value));
+  EXPECT_EQ(value, "C:\\Three\\");
+  ASSERT_EQ(sqlite3_exec(other, "UPDATE keys SET value = NULL WHERE folded = 'folder'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(read(&value));
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
+  sqlite3_close(other);
+
+  // A key another process deletes is gone at the next read.
+  key = 0;
+  ASSERT_TRUE(platform::RegOpenKey(key_, "site\\folder", &key));
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "C:\\Four\\"));
+  platform::RegCloseKey(key);
+  ASSERT_TRUE(read(&value));
+  EXPECT_EQ(value, "C:\\Four\\");
+  ASSERT_TRUE(inChild([this] { return platform::RegDeleteTree(key_, "site"); }));
+  EXPECT_FALSE(read(&value));
+  EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
 }
 
 // Writes `count` keys "writer<id>\k<i>", each with its number as value;

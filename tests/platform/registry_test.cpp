@@ -21,6 +21,7 @@ using platform::RegHandle;
 using platform::kErrFileNotFound;
 using platform::kErrAccessDenied;
 using platform::kErrKeyDeleted;
+using platform::kErrBadPathname;
 
 class RegTest : public kemtest::RegistryTest {
  protected:
@@ -185,6 +186,40 @@ TEST_F(RegTest, AHandleOfADeletedKeyFailsEveryOperation) {
   EXPECT_FALSE(platform::RegGetDefaultText(again, &value));
   EXPECT_EQ(platform::LastError(), kErrFileNotFound);
   platform::RegCloseKey(again);
+}
+
+TEST_F(RegTest, APathReadAnswersAsOpeningTheKeyAndReadingItWould) {
+  const RegHandle key = Create(key_, "Site\\Folder");
+  std::string value = "unchanged";
+  // Missing key, key without a value, bad path: each fails and gives nothing.
+  struct Miss {
+    const char* path;
+    uint32_t error;
+  };
+  for (const Miss& miss : {Miss{"Site\\Other", kErrFileNotFound}, Miss{"Site\\Folder", kErrFileNotFound},
+                           Miss{"\\Site\\Folder", kErrBadPathname}}) {
+    EXPECT_FALSE(platform::RegGetDefaultTextAt(key_, miss.path, &value)) << miss.path;
+    EXPECT_EQ(platform::LastError(), miss.error) << miss.path;
+  }
+  EXPECT_EQ(value, "unchanged");
+
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "C:\\Machine\\"));
+  for (const char* path : {"Site\\Folder", "SITE\\folder", "Site\\\\Folder\\"}) {
+    EXPECT_TRUE(platform::RegGetDefaultTextAt(key_, path, &value)) << path;
+    EXPECT_EQ(value, "C:\\Machine\\") << path;
+  }
+  // This process's own changes show at the next read: a new value, an empty
+  // one, the key deleted.
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "D:\\"));
+  EXPECT_TRUE(platform::RegGetDefaultTextAt(key_, "Site\\Folder", &value));
+  EXPECT_EQ(value, "D:\\");
+  ASSERT_TRUE(platform::RegSetDefaultText(key, ""));
+  EXPECT_TRUE(platform::RegGetDefaultTextAt(key_, "Site\\Folder", &value));
+  EXPECT_EQ(value, "");
+  platform::RegCloseKey(key);
+  ASSERT_TRUE(platform::RegDeleteKey(key_, "Site\\Folder"));
+  EXPECT_FALSE(platform::RegGetDefaultTextAt(key_, "Site\\Folder", &value));
+  EXPECT_EQ(platform::LastError(), kErrFileNotFound);
 }
 
 TEST_F(RegTest, HiveRootsAreAlwaysOpen) {

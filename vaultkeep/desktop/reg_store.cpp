@@ -122,12 +122,32 @@ RegKey OpenSiteKey() {
 
 RegKey OpenPlayerKey() { return OpenRootKey("Software\\Orvalis\\Corvane 8"); }
 
+bool CountStatistic(const char* name, int32_t* count) {
+  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
+  RegKey counter = OpenSubkey(statistics, name);
+  TString text;
+  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(statistics, name, "0");
+  int32_t n = 0;
+  if (!GetNumber(counter, &n)) return false;
+  SetNumber(counter, n + 1);
+  if (count) *count = n + 1;
+  return true;
+}
+
 void SetMachineFolder(const char* path) { CreateSubkeyWithText(OpenSiteKey(), kMachineFolderName, path); }
 
 bool GetMachineFolder(TString* path) {
-  TString text;
-  if (!GetText(OpenSubkey(OpenSiteKey(), kMachineFolderName), &text) || text.Length() == 0) return false;
-  *path = text;
+  // The machine log reads this for every line it writes: the key and its
+  // value are read in one step.
+  const std::string key = std::string("Software\\") + SiteName().Text() + "\\" + kMachineFolderName;
+  std::string text;
+  if (!platform::RegGetDefaultTextAt(platform::kHkeyCurrentUser, key.c_str(), &text)) {
+    // The site key is made on a miss, as opening it always did.
+    OpenSiteKey();
+    return false;
+  }
+  if (text.empty()) return false;
+  *path = text.c_str();
   return true;
 }
 

@@ -78,6 +78,12 @@ RegKey OpenSiteKey();
 // interface texts, its statistics and the queues' registrations.
 RegKey OpenPlayerKey();
 
+// Adds one to the player's counter "statistics\<name>", making the subkey
+// and the counter (holding "0") when either or the counter's value is
+// missing; a value without a leading number counts from 0. Gives the new
+// count in `count` (when not null); false when the counter cannot be read.
+bool CountStatistic(const char* name, int32_t* count = nullptr);
+
 }  // namespace vk
 
 #endif  // VAULTKEEP_DESKTOP_REG_STORE_H

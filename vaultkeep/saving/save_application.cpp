@@ -256,14 +256,4 @@ void DropStagedTitle(const TString& machineFolder, const TString& folderName) {
   DeleteTree(StagingFolder(machineFolder), folderName);
 }
 
-void CountStatistic(const char* name) {
-  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
-  RegKey counter = OpenSubkey(statistics, name);
-  TString text;
-  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(statistics, name, "0");
-  int32_t count = 0;
-  if (!GetNumber(counter, &count)) count = 0;
-  SetNumber(counter, count + 1);
-}
-
 }  // namespace vk

@@ -99,10 +99,6 @@ TString CompleteStagedTitle(const TString& machineFolder, const TString& folderN
 // name that is not one folder name).
 void DropStagedTitle(const TString& machineFolder, const TString& folderName);
 
-// Adds one to the player's statistics counter "statistics\<name>" (made
-// holding "0" when missing; a value without a number counts from 0).
-void CountStatistic(const char* name);
-
 }  // namespace vk
 
 #endif  // VAULTKEEP_SAVING_SAVE_APPLICATION_H

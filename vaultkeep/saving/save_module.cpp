@@ -6,21 +6,25 @@
 namespace vk {
 namespace {
 
-void CountAttempt() {
-  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
-  RegKey counter = OpenSubkey(statistics, "savesattempted");
-  TString text;
-  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(statistics, "savesattempted", "0");
-  int32_t attempts = 0;
-  if (GetNumber(counter, &attempts)) SetNumber(counter, attempts + 1);
+// Whether `folder` starts at a drive's root ("C:\...") or a network
+// share ("\\server\..."). A library named any other way is looked up
+// along the system's search path, where any "ZxSave.dll" would do.
+bool IsAbsoluteFolder(const TString& folder) {
+  const char* text = folder.Text();
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (folder.Length() >= 3 && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z') && text[1] == ':' &&
+      separator(text[2])) {
+    return true;
+  }
+  return folder.Length() >= 3 && separator(text[0]) && separator(text[1]) && !separator(text[2]);
 }
 
 }  // namespace
 
 bool RunSaveModule(TDoSave& action) {
-  CountAttempt();
+  CountStatistic("savesattempted");
   TString folder;
-  GetMachineFolder(&folder);
+  if (!GetMachineFolder(&folder) || !IsAbsoluteFolder(folder)) return false;
   // The machine folder ends with its separator.
   const TString path = folder + TString("ZxSave.dll");
   void* library = platform::LoadLibrary(path.Text());

@@ -19,8 +19,9 @@ class TDoSave {
 
 // Counts the attempt in the player's "statistics\savesattempted", loads
 // machine folder + "ZxSave.dll" and runs `action` with its table (when
-// GetSaveModuleFuncs gives one). False when the library or its export is
-// missing; true otherwise, whatever the save did.
+// GetSaveModuleFuncs gives one). False, loading nothing, when the machine
+// folder is unknown or not absolute; false when the library or its export
+// is missing; true otherwise, whatever the save did.
 bool RunSaveModule(TDoSave& action);
 
 }  // namespace vk

@@ -42,10 +42,15 @@ TMachineLogFile::TMachineLogFile() {
 
 TMachineLogFile::~TMachineLogFile() {
   if (!on_) return;
-  uint64_t size = 0;
-  if (platform::GetFileSize(path_.Text(), &size) && size > kRestartSize) platform::DeleteFile(path_.Text());
   std::FILE* file = platform::OpenFile(path_.Text(), "a");
   if (!file) return;
+  // The size is asked of the open file, so the path is looked up once.
+  if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > static_cast<long>(kRestartSize)) {
+    std::fclose(file);
+    platform::DeleteFile(path_.Text());
+    file = platform::OpenFile(path_.Text(), "a");
+    if (!file) return;
+  }
   if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file);
   std::fclose(file);
 }

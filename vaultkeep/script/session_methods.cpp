@@ -33,14 +33,6 @@ void WithSessionMovie(const TSession& session, Work work) {
   movie->Release();
 }
 
-// The counter's subkey, made holding "0" when it or its value is missing.
-RegKey Counter(const RegKey& parent, const char* name) {
-  RegKey counter = OpenSubkey(parent, name);
-  TString text;
-  if (counter.IsNone() || !GetText(counter, &text)) counter = CreateSubkeyWithText(parent, name, "0");
-  return counter;
-}
-
 void RecordFirstPlays(const TSession& session) {
   const RegKey movies = CreateSubkey(OpenPlayerKey(), "zontrixmovies");
   if (movies.IsNone()) return;
@@ -60,16 +52,11 @@ void RecordFirstPlays(const TSession& session) {
 }  // namespace
 
 void RecordPlayStatistics(const TSession& session, int32_t titleCount) {
-  const RegKey statistics = CreateSubkey(OpenPlayerKey(), "statistics");
-  const RegKey total = Counter(statistics, "zontrixtotalplays");
   int32_t plays = 0;
-  if (GetNumber(total, &plays)) {
-    ++plays;
-    SetNumber(total, plays);
-    const RegKey average = Counter(statistics, "zontrixaverageplays");
+  if (CountStatistic("zontrixtotalplays", &plays)) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", titleCount > 0 ? static_cast<double>(plays) / titleCount : 0.0);
-    SetText(average, text);
+    CreateSubkeyWithText(CreateSubkey(OpenPlayerKey(), "statistics"), "zontrixaverageplays", text);
   }
   RecordFirstPlays(session);
 }

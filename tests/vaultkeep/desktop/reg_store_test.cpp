@@ -172,5 +172,32 @@ TEST(MachineFolder, TheSiteNameIsASetting) {
   EXPECT_STREQ(SiteName().Text(), "zontrix.example");
 }
 
+TEST(Statistics, ACounterGainsOneAndIsMadeHoldingZeroWhenMissing) {
+  const char* const kStatistics = "Software\\Orvalis\\Corvane 8\\statistics";
+  struct Case {
+    const char* stored;  // null: no subkey; "": a subkey without a value
+    int32_t counted;
+  };
+  const Case cases[] = {{nullptr, 1}, {"", 1}, {"41", 42}, {"12 plays", 13}, {"plays", 1}, {"-3", -2}};
+  for (const Case& c : cases) {
+    const std::string name = "vktestcounter";
+    platform::RegDeleteTree(platform::kHkeyCurrentUser, (std::string(kStatistics) + "\\" + name).c_str());
+    if (c.stored) {
+      const RegKey counter = CreateSubkey(OpenRootKey(kStatistics), name.c_str());
+      if (*c.stored) SetText(counter, c.stored);
+    }
+    int32_t count = 0;
+    EXPECT_TRUE(CountStatistic(name.c_str(), &count)) << (c.stored ? c.stored : "(none)");
+    EXPECT_EQ(count, c.counted) << (c.stored ? c.stored : "(none)");
+    TString text;
+    EXPECT_TRUE(GetText(OpenSubkey(OpenRootKey(kStatistics), name.c_str()), &text));
+    EXPECT_STREQ(text.Text(), std::to_string(c.counted).c_str()) << (c.stored ? c.stored : "(none)");
+    EXPECT_TRUE(CountStatistic(name.c_str()));
+    GetText(OpenSubkey(OpenRootKey(kStatistics), name.c_str()), &text);
+    EXPECT_STREQ(text.Text(), std::to_string(c.counted + 1).c_str());
+    platform::RegDeleteTree(platform::kHkeyCurrentUser, (std::string(kStatistics) + "\\" + name).c_str());
+  }
+}
+
 }  // namespace
 }  // namespace vk
