@@ -361,6 +361,15 @@ const FunctionForm kFunctions[] = {
      }},
     {"siterequests", 0, 0, nullptr, false,
      [](Host& host, const std::string&, Args&) { return StringList(host.site.Requests()); }},
+    {"siteloadresult", 0, 0, nullptr, false,
+     [](Host& host, const std::string&, Args&) {
+       const SiteLoadFigures figures = host.siteLoad.Finish();
+       Value list = Value::NewList();
+       for (int64_t figure : {figures.requests, figures.answered, figures.wrong, figures.slowestMs}) {
+         list.items().push_back(Value::Integer(static_cast<int32_t>(figure)));
+       }
+       return list;
+     }},
 
     // The desktop.
     {"mixer", 1, 1, nullptr, false,

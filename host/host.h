@@ -8,6 +8,7 @@
 #include "host/processes.h"
 #include "host/services.h"
 #include "host/site_control.h"
+#include "host/site_load.h"
 #include "host/stage.h"
 #include "host/world.h"
 
@@ -23,6 +24,7 @@ struct Host {
   GlueService glue;
   Processes processes;
   SiteServer site;
+  SiteLoad siteLoad;  // after the server, so its clients end before it stops
   Stage stage;  // before the modules, which drop their sprites as they go
   ModuleLoader modules;
 };

@@ -480,6 +480,14 @@ const StatementForm kStatements[] = {
     // The download cache and the movies' stages.
     {"cache", nullptr, 2, 3, false, "file notcached state", SetCache},
     {"site", nullptr, 1, 2, false, "start stop answer delay status", Site},
+    // siteload N MS "target" "body": N clients load the running site server
+    // for MS milliseconds in the background.
+    {"siteload", nullptr, 4, 4, false, nullptr,
+     [](Host& host, const std::string& name, const Args& args, bool) {
+       if (!host.site.running()) throw ScriptError("siteload: no site server runs");
+       host.siteLoad.Start("http://127.0.0.1:" + std::to_string(host.site.port()), IntegerArg(args, 0, name),
+                           IntegerArg(args, 1, name), StringArg(args, 2, name), StringArg(args, 3, name));
+     }},
     {"fetch", nullptr, 1, 2, false, "none loopback all deadline",
      [](Host& host, const std::string& name, const Args& args, bool) {
        Network& network = *host.world.network;
