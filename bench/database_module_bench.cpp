@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "bench/bench_main.h"
 #include "bench/machine_folder_gen.h"
 #include "host/host.h"
-#include "host/interpreter.h"
-#include "host/script_error.h"
 #include "platform/desktop_agent.h"
 #include "platform/files.h"
 #include "vaultkeep/database/machine_database.h"
@@ -104,9 +103,7 @@ bool SetUp() {
     std::fprintf(stderr, "could not make the machine folder\n");
     return false;
   }
-  g_host = std::make_unique<kemhost::Host>();
-  platform::SetDesktopAgent(&g_host->services.desktopAgent);
-  g_host->modules.SetFolders({KEM_BENCH_MODULE_DIR});
+  g_host = bench::MakeHost();
   // The machine as a host starts it, the log on (the machine folder in the
   // registry).
   const std::string script = std::string("regset \"HKCU\\Software\\zontrix.example\\zontrixviviruzay\" \"") +
@@ -117,14 +114,7 @@ bool SetUp() {
                              "StartupZontrix()\n"
                              "check exists(\"C:\\machine\\MachineLog.txt\") = 1\n"
                              "check count(GetInfo(#movies, [#moviename], [:], #moviename)) = 10000\n";
-  kemhost::Interpreter interpreter(*g_host, true, stdout);
-  try {
-    interpreter.RunScript("set-up", script);
-  } catch (const kemhost::ScriptError& e) {
-    std::fprintf(stderr, "set-up:%d: %s\n", e.line, e.what());
-    return false;
-  }
-  if (interpreter.failed() > 0) return false;
+  if (!bench::RunSetUpScript(*g_host, script)) return false;
   g_database = new vk::TMachineDatabase(TString(kMachine));
   g_database->Rescan();
   return true;

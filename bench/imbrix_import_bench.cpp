@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "bench/bench_main.h"
 #include "bench/sandbox_tree.h"
 #include "host/host.h"
-#include "host/interpreter.h"
-#include "host/script_error.h"
 #include "platform/desktop_agent.h"
 #include "platform/files.h"
 #include "sandbox/allowance.h"
@@ -143,23 +142,15 @@ bool SetUp() {
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
 
-  g_host = std::make_unique<kemhost::Host>();
-  platform::SetDesktopAgent(&g_host->services.desktopAgent);
-  g_host->modules.SetFolders({KEM_BENCH_MODULE_DIR});
-  kemhost::Interpreter interpreter(*g_host, true, stdout);
-  try {
-    // 10,000 files of 1 to 97 bytes in turn: 103 rounds of 4753 bytes and 1 + ... + 9.
-    interpreter.RunScript("set-up", "load \"Imbrix\"\ncheck kpimSpaceUsed(\"\", \"\") = 489604.0\n");
-  } catch (const kemhost::ScriptError& e) {
-    std::fprintf(stderr, "set-up:%d: %s\n", e.line, e.what());
-    return false;
-  }
+  g_host = bench::MakeHost();
+  // 10,000 files of 1 to 97 bytes in turn: 103 rounds of 4753 bytes and 1 + ... + 9.
+  if (!bench::RunSetUpScript(*g_host, "load \"Imbrix\"\ncheck kpimSpaceUsed(\"\", \"\") = 489604.0\n")) return false;
   // One walk of each first, so that every run finds the tree cached alike.
   double warm = 0;
   bench::PlainWalk(g_tree.nativeCache, g_tree.cluster, &warm);
   sandbox::SpaceFigures figures;
   sandbox::MeasurePath(g_tree.cache, false, &figures);
-  return interpreter.failed() == 0;
+  return true;
 }
 
 void PrintRatios(const char* what, std::vector<double> ratios, const char* target) {

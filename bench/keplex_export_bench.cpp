@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "bench/bench_main.h"
 #include "host/host.h"
-#include "host/interpreter.h"
 #include "host/media.h"
-#include "host/script_error.h"
 #include "platform/desktop_agent.h"
 #include "platform/files.h"
 
@@ -184,16 +183,8 @@ BENCHMARK(BM_ExportJpeg)->UseManualTime()->Iterations(1)->Repetitions(kRuns)->Un
 BENCHMARK(BM_ExportBmp24)->UseManualTime()->Iterations(1)->Repetitions(kRuns)->Unit(benchmark::kMillisecond);
 
 bool SetUp() {
-  g_host = std::make_unique<kemhost::Host>();
-  platform::SetDesktopAgent(&g_host->services.desktopAgent);
-  g_host->modules.SetFolders({KEM_BENCH_MODULE_DIR});
-  kemhost::Interpreter interpreter(*g_host, true, stdout);
-  try {
-    interpreter.RunScript("set-up", "mkdir \"C:\\windows\\temp\\\"\nmovie 1 \"C:\\Titles\\bench\\main.dir\"\nload \"Keplex\"\n");
-  } catch (const kemhost::ScriptError& e) {
-    std::fprintf(stderr, "set-up:%d: %s\n", e.line, e.what());
-    return false;
-  }
+  g_host = bench::MakeHost();
+  if (!bench::RunSetUpScript(*g_host, "mkdir \"C:\\windows\\temp\\\"\nmovie 1 \"C:\\Titles\\bench\\main.dir\"\nload \"Keplex\"\n")) return false;
   g_instance = g_host->modules.New(g_host->modules.Require("Keplex"));
   MakeMember();
   // One of each first, so that every run finds the files and the library warm.

@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "bench/bench_main.h"
 #include "host/host.h"
-#include "host/interpreter.h"
-#include "host/script_error.h"
 #include "platform/desktop_agent.h"
 
 namespace {
@@ -108,9 +107,7 @@ void BM_ResolveTitleFiles(benchmark::State& state) {
 BENCHMARK(BM_ResolveTitleFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 bool SetUp() {
-  g_host = std::make_unique<kemhost::Host>();
-  platform::SetDesktopAgent(&g_host->services.desktopAgent);
-  g_host->modules.SetFolders({KEM_BENCH_MODULE_DIR});
+  g_host = bench::MakeHost();
   std::string urls = std::string("<url>") + kSite + "maze.zcr</url>";
   std::string script;
   for (int32_t i = 0; i < kFiles; ++i) {
@@ -133,14 +130,7 @@ bool SetUp() {
            "StartupZontrix()\n"
            "check BeginSession([#categoryname: \"Games\", #moviename: \"Maze\"]) = 1\n"
            "check exists(\"C:\\Zontrix\\MachineLog.txt\") = 1\n";
-  kemhost::Interpreter interpreter(*g_host, true, stdout);
-  try {
-    interpreter.RunScript("set-up", script);
-  } catch (const kemhost::ScriptError& e) {
-    std::fprintf(stderr, "set-up:%d: %s\n", e.line, e.what());
-    return false;
-  }
-  if (interpreter.failed() > 0) return false;
+  if (!bench::RunSetUpScript(*g_host, script)) return false;
   struct stat info;
   if (stat(g_nativeLocals[0].c_str(), &info) != 0) {
     std::fprintf(stderr, "the local copies are not at %s\n", g_nativeLocals[0].c_str());
