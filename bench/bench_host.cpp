@@ -15,6 +15,13 @@ std::unique_ptr<kemhost::Host> MakeHost() {
   return host;
 }
 
+void EndHost(std::unique_ptr<kemhost::Host>& host) {
+  if (!host) return;
+  host->modules.UnloadAll();
+  platform::SetDesktopAgent(nullptr);
+  host.reset();
+}
+
 bool RunSetUpScript(kemhost::Host& host, const std::string& script) {
   kemhost::Interpreter interpreter(host, true, stdout);
   try {

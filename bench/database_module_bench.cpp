@@ -21,7 +21,6 @@
 #include "bench/bench_main.h"
 #include "bench/machine_folder_gen.h"
 #include "host/host.h"
-#include "platform/desktop_agent.h"
 #include "platform/files.h"
 #include "vaultkeep/database/machine_database.h"
 
@@ -133,11 +132,7 @@ void Report() {
 void TearDown() {
   delete g_database;
   g_database = nullptr;
-  if (g_host) {
-    g_host->modules.UnloadAll();
-    platform::SetDesktopAgent(nullptr);
-    g_host.reset();
-  }
+  bench::EndHost(g_host);
 }
 
 const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});

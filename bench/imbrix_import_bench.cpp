@@ -23,7 +23,6 @@
 #include "bench/bench_main.h"
 #include "bench/sandbox_tree.h"
 #include "host/host.h"
-#include "platform/desktop_agent.h"
 #include "platform/files.h"
 #include "sandbox/allowance.h"
 #include "sandbox/errors.h"
@@ -165,7 +164,7 @@ void Report() {
   PrintRatios("copy into the cache, (copy - plain copy) / floor", g_copyRatios, "target at most 2.00");
 }
 
-void TearDown() { g_host.reset(); }
+void TearDown() { bench::EndHost(g_host); }
 
 const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});
 

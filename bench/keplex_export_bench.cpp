@@ -24,7 +24,6 @@
 #include "bench/bench_main.h"
 #include "host/host.h"
 #include "host/media.h"
-#include "platform/desktop_agent.h"
 #include "platform/files.h"
 
 namespace {
@@ -203,8 +202,7 @@ void Report() {
 
 void TearDown() {
   g_instance = kemhost::Value();
-  g_host.reset();
-  platform::SetDesktopAgent(nullptr);
+  bench::EndHost(g_host);
 }
 
 const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});

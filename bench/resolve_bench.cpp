@@ -23,7 +23,6 @@
 #include "bench/bench_host.h"
 #include "bench/bench_main.h"
 #include "host/host.h"
-#include "platform/desktop_agent.h"
 
 namespace {
 
@@ -149,11 +148,7 @@ void Report() {
 }
 
 void TearDown() {
-  if (g_host) {
-    g_host->modules.UnloadAll();
-    platform::SetDesktopAgent(nullptr);
-    g_host.reset();
-  }
+  bench::EndHost(g_host);
 }
 
 const bench::Registration kProgram({nullptr, SetUp, Report, TearDown});
