@@ -93,6 +93,29 @@ FILE* OpenFile(const char* path, const char* mode);
 // one read and one close.
 bool ReadTextFile(const char* path, std::string* out);
 
+// The files of one folder's subfolders, for a walk that reads one file in
+// each of many subfolders: the folder's own path is looked up once, not
+// again for every file. Reading gives exactly what GetAttributes and
+// ReadTextFile give for the file's full path.
+class SubfolderFiles {
+ public:
+  // `folder` is a folder path ending in a backslash.
+  explicit SubfolderFiles(const std::string& folder);
+  ~SubfolderFiles();
+  SubfolderFiles(const SubfolderFiles&) = delete;
+  SubfolderFiles& operator=(const SubfolderFiles&) = delete;
+
+  // Reads folder + subfolder + "\" + name whole in text mode, as
+  // ReadTextFile gives it. *isFile (set in every case) says whether that
+  // path names an entry that is not a folder, as GetAttributes finds it;
+  // when it does not, nothing is read and the answer is false.
+  bool ReadText(const std::string& subfolder, const char* name, std::string* out, bool* isFile);
+
+ private:
+  struct State;
+  State* state_;
+};
+
 // "C:\windows", without a trailing backslash.
 std::string WindowsFolder();
 

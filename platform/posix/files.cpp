@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,34 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+// The weight of each Windows-1252 byte in the listing order: the Unicode
+// code point of its upper-case form, as ListingKey gives it (every one
+// fits 16 bits).
+const uint16_t* ListingWeights() {
+  static const std::array<uint16_t, 256> weights = [] {
+    std::array<uint16_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+      table[static_cast<size_t>(c)] = static_cast<uint16_t>(Cp1252ToUnicode(Cp1252Upper(static_cast<unsigned char>(c))));
+    }
+    return table;
+  }();
+  return weights.data();
+}
+
+// Whether `a` comes before `b` in a listing: their ListingKeys compared,
+// then (for names that differ only in case) the names byte for byte.
+bool ListedBefore(const std::string& a, const std::string& b) {
+  const uint16_t* weights = ListingWeights();
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const uint16_t x = weights[static_cast<unsigned char>(a[i])];
+    const uint16_t y = weights[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
 }
 
 }  // namespace
@@ -225,7 +254,6 @@ struct FolderSearch::State {
   struct Entry {
     std::string name;
     std::string nativeName;  // empty for "." and ".."
-    std::u32string key;
     bool folder = false;
     // Attributes and size need a stat, which waits until someone asks:
     // a walk that only tells files from folders reads the listing alone.
@@ -297,13 +325,11 @@ bool FolderSearch::First(const char* pattern) {
       entry.known = true;
     }
     entry.nativeName = e->d_name;
-    entry.key = ListingKey(entry.name);
     state->entries.push_back(std::move(entry));
   }
   closedir(d);
-  std::sort(state->entries.begin(), state->entries.end(), [](const State::Entry& a, const State::Entry& b) {
-    return a.key != b.key ? a.key < b.key : a.name < b.name;
-  });
+  std::sort(state->entries.begin(), state->entries.end(),
+            [](const State::Entry& a, const State::Entry& b) { return ListedBefore(a.name, b.name); });
   if (!folder.isRoot) {
     std::vector<State::Entry> dots;
     for (const char* dot : {".", ".."}) {

@@ -284,14 +284,9 @@ size_t ConvertText(char* raw, size_t length) {
   return static_cast<size_t>(to - raw);
 }
 
-// Reads the open file `fd` whole into `out`, converted; false with the
-// last error set.
-bool ReadOpenText(int fd, std::string* out) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    posix::SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+// Reads the open file `fd`, whose fstat is `st`, whole into `out`,
+// converted; false with the last error set.
+bool ReadOpenText(int fd, const struct stat& st, std::string* out) {
   if (S_ISDIR(st.st_mode)) {
     posix::SetLastError(kErrAccessDenied);
     return false;
@@ -327,6 +322,33 @@ bool ReadOpenText(int fd, std::string* out) {
     out->resize(room);
   }
   out->resize(ConvertText(&(*out)[0], have));
+  return true;
+}
+
+bool ReadOpenTextSafely(int fd, const struct stat& st, std::string* out) {
+  try {
+    return ReadOpenText(fd, st, out);
+  } catch (const std::bad_alloc&) {
+    posix::SetLastError(kErrNotEnoughMemory);
+    return false;
+  }
+}
+
+// The longest Windows path.
+constexpr size_t kMaxPathLength = 260;
+
+// Whether a name stands in a Windows path as it is written: not empty, no
+// separator, no character Windows refuses in a name, and no dot or blank
+// at its end (which Windows would drop; "." and ".." end in one too).
+bool IsPlainName(const char* name, size_t length) {
+  if (length == 0 || name[length - 1] == '.' || name[length - 1] == ' ') return false;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == '\\' || c == '/' || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' ||
+        c == '*') {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -418,14 +440,71 @@ bool ReadTextFile(const char* path, std::string* out) {
     }
   }
   bool read = false;
-  try {
-    read = ReadOpenText(fd, out);
-  } catch (const std::bad_alloc&) {
-    posix::SetLastError(kErrNotEnoughMemory);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    posix::SetLastError(ErrorFromErrno(errno));
+  } else {
+    read = ReadOpenTextSafely(fd, st, out);
   }
   close(fd);
   if (!read) out->clear();
   return read;
+}
+
+// ---- SubfolderFiles ----------------------------------------------------------
+
+struct SubfolderFiles::State {
+  std::string folder;  // the Windows path, ending in a backslash
+  std::string native;  // the folder's native path; empty when it did not resolve
+  std::string path;    // the native path of the file being read
+};
+
+SubfolderFiles::SubfolderFiles(const std::string& folder) : state_(new State) {
+  state_->folder = folder;
+  WindowsPath parsed;
+  Resolved r;
+  if (ParseWindowsPath(folder.c_str(), &parsed) && ResolveParsed(parsed, true, &r) && r.exists &&
+      S_ISDIR(r.st.st_mode)) {
+    state_->native = std::move(r.native);
+  }
+}
+
+SubfolderFiles::~SubfolderFiles() { delete state_; }
+
+bool SubfolderFiles::ReadText(const std::string& subfolder, const char* name, std::string* out, bool* isFile) {
+  out->clear();
+  State& s = *state_;
+  const size_t nameLength = std::strlen(name);
+  // The file opens below the folder's native path when its full Windows
+  // path would come to the same names: two plain names and a length
+  // Windows takes.
+  if (!s.native.empty() && IsPlainName(subfolder.data(), subfolder.size()) && IsPlainName(name, nameLength) &&
+      s.folder.size() + subfolder.size() + 1 + nameLength <= kMaxPathLength) {
+    s.path.assign(s.native);
+    s.path += '/';
+    AppendUtf8Name(subfolder, &s.path);
+    s.path += '/';
+    AppendUtf8Name(std::string(name, nameLength), &s.path);
+    const int fd = open(s.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st;
+      if (fstat(fd, &st) == 0) {
+        *isFile = !S_ISDIR(st.st_mode);
+        const bool read = *isFile ? ReadOpenTextSafely(fd, st, out) : false;
+        if (!*isFile) posix::SetLastError(kErrAccessDenied);
+        close(fd);
+        if (!read) out->clear();
+        return read;
+      }
+      close(fd);
+    }
+    // Another spelling, nothing there, or refused: as the full path goes.
+  }
+  const std::string full = s.folder + subfolder + "\\" + name;
+  uint32_t attributes = 0;
+  *isFile = GetAttributes(full.c_str(), &attributes) && (attributes & kAttrFolder) == 0;
+  if (!*isFile) return false;
+  return ReadTextFile(full.c_str(), out);
 }
 
 }  // namespace platform

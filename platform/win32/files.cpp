@@ -124,6 +124,23 @@ bool ReadTextFile(const char* path, std::string* out) {
   return ok;
 }
 
+struct SubfolderFiles::State {
+  std::string folder;
+};
+
+SubfolderFiles::SubfolderFiles(const std::string& folder) : state_(new State{folder}) {}
+
+SubfolderFiles::~SubfolderFiles() { delete state_; }
+
+bool SubfolderFiles::ReadText(const std::string& subfolder, const char* name, std::string* out, bool* isFile) {
+  out->clear();
+  const std::string full = state_->folder + subfolder + "\\" + name;
+  uint32_t attributes = 0;
+  *isFile = GetAttributes(full.c_str(), &attributes) && (attributes & kAttrFolder) == 0;
+  if (!*isFile) return false;
+  return ReadTextFile(full.c_str(), out);
+}
+
 std::string WindowsFolder() { return FromBuffer(WindowsDirectory); }
 
 std::string TempFolder() { return FromBuffer(::GetTempPathA); }

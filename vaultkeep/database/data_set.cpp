@@ -10,6 +10,13 @@ TString NameOf(const TDataValue& value) {
   return value.IsNumber() ? TString(value.NumberValue()) : value.TextValue();
 }
 
+void TDataSet::ReloadRead(const TString&, const TString&, const TFileBytes*, bool keepTransient) {
+  TDataValueMap saved;
+  if (keepTransient) SaveTransient(&saved);
+  Reload();
+  if (keepTransient) RestoreTransient(saved);
+}
+
 bool TDataSet::GetValue(TSupplement* supplement, const TString& field, TDataValue* out) {
   return supplement ? supplement->GetValue(field, out) : false;
 }

@@ -20,6 +20,7 @@
 
 namespace vk {
 
+class TFileBytes;
 class TSupplement;
 
 // Whether `field` is the field `name` (given in lower case), without regard
@@ -44,6 +45,13 @@ class TDataSet {
 
   // Reads the row again from disk; the base has nothing to read.
   virtual void Reload() {}
+  // Reads the row again as Reload does, keeping its values that live only
+  // in memory when `keepTransient`, for a row whose table's rescan just
+  // read its folder's "metadata.txt" (the row's folder is `tableFolder` +
+  // `name` + "\"): `metadata` holds what that file gave, or is null when
+  // it could not be read. The base ignores it and reloads.
+  virtual void ReloadRead(const TString& tableFolder, const TString& name, const TFileBytes* metadata,
+                          bool keepTransient);
   // Tells the row its folder (ending in a backslash) after a rename or a
   // move; the base keeps none.
   virtual void SetPath(const TString& folder) { (void)folder; }

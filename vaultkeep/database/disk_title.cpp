@@ -9,6 +9,8 @@ TDiskTitle::TDiskTitle(const TString& folder, TDatabaseEnvironment& environment)
 
 bool TDiskTitle::LoadMetadata() { return reader_.LoadMetadata(Folder()); }
 
+bool TDiskTitle::LoadMetadataRead(const TFileBytes* metadata) { return reader_.LoadMetadataRead(metadata); }
+
 bool TDiskTitle::LoadPackage() { return reader_.LoadPackage(Folder()); }
 
 void TDiskTitle::WriteMetadata() { WriteTitleMetadata(this, core_.Urls(), core_.Parameters(), &core_.Data()); }

@@ -22,6 +22,9 @@ class TDiskTitle : public TTitle2 {
   // "metadata.txt" into them (a missing file leaves them empty; a parse
   // error keeps what was read before it). True when it read whole.
   bool LoadMetadata();
+  // The same, from the bytes of "metadata.txt" read already (null: the
+  // file could not be read).
+  bool LoadMetadataRead(const TFileBytes* metadata);
   // Appends what the package file "__zontrix_package__.txt" holds (its
   // URLs after the ones there), emptying nothing.
   bool LoadPackage();

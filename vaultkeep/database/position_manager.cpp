@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+
+#include "platform/files.h"
 
 #include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
@@ -71,22 +74,41 @@ void TReversePositionMap::DeleteName(uintptr_t name) { delete reinterpret_cast<T
 TPositionManager::TPositionManager(const TString& folder, bool rowsNeedMetadata)
     : rowsNeedMetadata_(rowsNeedMetadata ? 1 : 0), folder_(folder) {}
 
-bool TPositionManager::IsRow(const TString& name) const {
-  if (!rowsNeedMetadata_) return true;
-  bool isFolder = false;
-  return PathExists(folder_ + name + TString("\\") + TString(kFileName), &isFolder) && !isFolder;
-}
-
-void TPositionManager::Rescan() {
+void TPositionManager::Rescan(TRowVisitor* visitor) {
   PositionsChanged();
   positions_.Clear();
+  // The folder walk has a search of its own: DirEntry's shared one is
+  // closed as any new walk of it would close it.
+  EndDirWalk();
+  std::string pattern(folder_.Text());
+  pattern += "*.*";
+  platform::FolderSearch search;
+  // Only the walks whose rows need metadata read below the folder.
+  std::unique_ptr<platform::SubfolderFiles> files;
+  if (rowsNeedMetadata_) files.reset(new (std::nothrow) platform::SubfolderFiles(folder_.Text()));
+  TFileBytes metadata;
   int32_t kept = 0;
-  TString name;
-  for (int32_t index = 0;; ++index) {
-    const uint32_t found = DirEntry(folder_, index, &name);
-    if (found == 0) break;
-    if ((found & kDirEntryFolder) == 0) continue;
-    if (!IsRow(name)) continue;
+  for (bool more = search.First(pattern.c_str()); more; more = search.Next()) {
+    const std::string& entry = search.name();
+    if (!search.isFolder() || entry == "." || entry == "..") continue;
+    const TString name(entry.c_str());
+    if (rowsNeedMetadata_) {
+      bool isFile = false;
+      bool read = false;
+      if (files) {
+        read = metadata.ReadBelow(*files, folder_, entry, kFileName, &isFile);
+      } else {
+        const TString path = folder_ + name + TString("\\") + TString(kFileName);
+        bool isFolder = false;
+        isFile = PathExists(path, &isFolder) && !isFolder;
+        read = isFile && metadata.Read(path);
+      }
+      if (!isFile) continue;
+      positions_.Put(name, kFirstUnlisted + kept);
+      ++kept;
+      if (visitor) visitor->RowFound(name, read ? &metadata : nullptr);
+      continue;
+    }
     positions_.Put(name, kFirstUnlisted + kept);
     ++kept;
   }

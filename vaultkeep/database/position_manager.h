@@ -45,8 +45,22 @@ class TReversePositionMap : public TMap {
 // pieces dropped.
 std::vector<std::string> ListedRowNames(const char* text, int32_t length);
 
+class TFileBytes;
+
 class TPositionManager {
  public:
+  // Hears, during a rescan of a folder whose rows need "metadata.txt", of
+  // each row as it is found, with what its "metadata.txt" held.
+  class TRowVisitor {
+   public:
+    // The subfolder `name` is a row; `metadata` holds the text of its
+    // "metadata.txt", or is null when that file could not be read.
+    virtual void RowFound(const TString& name, const TFileBytes* metadata) = 0;
+
+   protected:
+    ~TRowVisitor() = default;
+  };
+
   static constexpr const char kFileName[] = "metadata.txt";
   // The position of the first row the positions file does not list.
   static constexpr int32_t kFirstUnlisted = 0x3FFFFFFF;
@@ -64,7 +78,10 @@ class TPositionManager {
   // positions file lists then get 1, 2, 3, ... in file order. The file is
   // rewritten when it lists a name twice or one with no subfolder, or
   // misses one; a file that lists exactly the subfolders stays untouched.
-  void Rescan();
+  // When rows need metadata, reading a subfolder's "metadata.txt" is what
+  // tells whether it is a row, and `visitor` (may be null) hears of each
+  // row with what was read, before the positions file is read.
+  void Rescan(TRowVisitor* visitor = nullptr);
 
   // The row's position; 0 when the map does not hold the name. Asking for
   // the rows in name order costs a constant time per row.
@@ -104,7 +121,6 @@ class TPositionManager {
   // Renumbers `entries` by position and writes the file.
   void SaveOrder(const std::vector<Entry>& entries);
   void WriteFile(const std::vector<TString>& names);
-  bool IsRow(const TString& name) const;
   // The position map changed: the index is made again when next asked.
   void PositionsChanged() { indexValid_ = false; }
 

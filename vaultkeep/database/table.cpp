@@ -133,6 +133,24 @@ bool TTable::SetField(TString& rowKey, const TString& field, TDataValue& value, 
 }
 
 void TTable::Rescan() {
+  if (positions_->RowsNeedMetadata()) {
+    // Reading a row's "metadata.txt" tells that it is a row: each row is
+    // refreshed from what was read as the folder walk finds it, and the
+    // rows no longer there go afterwards.
+    struct Refresh : TPositionManager::TRowVisitor {
+      explicit Refresh(TTable* table) : table(table) {}
+      void RowFound(const TString& name, const TFileBytes* metadata) override { table->RefreshRead(name, metadata); }
+      TTable* table;
+    } refresh(this);
+    positions_->Rescan(&refresh);
+    TPtrGroup<TString> gone;
+    ForEachEntry([&](const TString& key, uintptr_t) {
+      if (positions_->HasName(key)) return;
+      if (TString* copy = new (std::nothrow) TString(key)) gone.Append(copy);
+    });
+    for (int32_t i = 0; i < gone.Count(); ++i) Remove(*gone.At(i));
+    return;
+  }
   positions_->Rescan();
   TPtrGroup<TString> gone;
   ForEachEntry([&](const TString& key, uintptr_t) {
@@ -162,6 +180,16 @@ void TTable::RefreshRow(const TString& name) {
     row->RestoreTransient(*saved);
     delete saved;
   }
+}
+
+void TTable::RefreshRead(const TString& name, const TFileBytes* metadata) {
+  TDataSet* row = Row(name);
+  const bool existed = row != nullptr;
+  if (!existed) {
+    row = CreateRow(Folder() + name + TString("\\"));
+    if (!row || !StoreRow(name, row)) return;
+  }
+  row->ReloadRead(Folder(), name, metadata, existed);
 }
 
 TString TTable::KeyFor(const TString& name) const {

@@ -16,8 +16,16 @@ constexpr uint32_t kOpenPauseMs = 2;
 
 }  // namespace
 
-bool TFileBytes::Read(const TString& path) {
-  bool read = platform::ReadTextFile(path.Text(), &text_);
+bool TFileBytes::Read(const TString& path) { return RetryRefused(platform::ReadTextFile(path.Text(), &text_), path); }
+
+bool TFileBytes::ReadBelow(platform::SubfolderFiles& files, const TString& folder, const std::string& subfolder,
+                           const char* name, bool* isFile) {
+  const bool read = files.ReadText(subfolder, name, &text_, isFile);
+  if (read || !*isFile || platform::LastError() != kErrSharingViolation) return read;
+  return RetryRefused(read, folder + TString(subfolder.c_str()) + TString("\\") + TString(name));
+}
+
+bool TFileBytes::RetryRefused(bool read, const TString& path) {
   // On Windows a file that another process is renaming over refuses to
   // open for a moment: it is not missing, so it is tried again.
   for (int attempt = 1; !read && platform::LastError() == kErrSharingViolation && attempt < kOpenAttempts;

@@ -8,6 +8,10 @@
 
 #include "vaultkeep/core/tstring.h"
 
+namespace platform {
+class SubfolderFiles;
+}  // namespace platform
+
 namespace vk {
 
 // A file's bytes, read whole in text mode (so CR LF comes in as LF, as the
@@ -25,6 +29,12 @@ class TFileBytes {
   // open because another process is replacing it (a sharing violation, 32)
   // is tried again for a moment.
   bool Read(const TString& path);
+  // Reads `name` in the subfolder `subfolder` of the folder `files` reads
+  // below (`folder`, its path, ending in a backslash) as Read reads that
+  // path. *isFile (set in every case) says whether the path names an
+  // entry that is not a folder; when it does not, nothing is read.
+  bool ReadBelow(platform::SubfolderFiles& files, const TString& folder, const std::string& subfolder,
+                 const char* name, bool* isFile);
 
   // The bytes read (a zero byte follows them); "" before a successful Read.
   const char* Data() const { return text_.c_str(); }
@@ -32,6 +42,10 @@ class TFileBytes {
   int32_t Length() const { return static_cast<int32_t>(text_.size()); }
 
  private:
+  // Reads the path again while it refuses to open because another process
+  // is replacing it; `read` is the first attempt's answer.
+  bool RetryRefused(bool read, const TString& path);
+
   std::string text_;
 };
 

@@ -1,5 +1,6 @@
 #include "vaultkeep/database/title_data.h"
 
+#include <cstring>
 #include <new>
 
 #include "vaultkeep/database/url_utils.h"
@@ -24,18 +25,40 @@ TString RelativeToMachineFolder(const TString& path) {
   return LocalName(machineFolder, path);
 }
 
-void TTitleData::SaveTransient(TDataValueMap* map) {
-  map->SetValue(TString(kPiconMember), GetTitleCore()->Data().GetValue(kPiconMember));
-}
+void TTitleData::SaveTransient(TDataValueMap* map) { map->SetValue(TString(kPiconMember), TransientPicture()); }
 
-void TTitleData::RestoreTransient(const TDataValueMap& map) {
+void TTitleData::RestoreTransient(const TDataValueMap& map) { RestorePicture(map.GetValue(kPiconMember)); }
+
+TDataValue TTitleData::TransientPicture() { return GetTitleCore()->Data().GetValue(kPiconMember); }
+
+void TTitleData::RestorePicture(const TDataValue& value) {
   TDataValueMap& data = GetTitleCore()->Data();
-  const TDataValue value = map.GetValue(kPiconMember);
   // The number 0 is what a title without a picture member carries: it
   // answers the same without an entry, so none is made for it (every
   // rescan would otherwise give every title one).
   if (value == TDataValue::Number(0) && !data.Lookup(kPiconMember, nullptr)) return;
   data.SetValue(TString(kPiconMember), value);
+}
+
+void TDiskTitleData::ReloadRead(const TString& tableFolder, const TString& name, const TFileBytes* metadata,
+                                bool keepTransient) {
+  // The bytes are the title's own only when its folder is the one they
+  // were read below.
+  const TString& folder = title_.Folder();
+  const int32_t parent = tableFolder.Length();
+  const int32_t own = name.Length();
+  if (folder.Length() != parent + own + 1 || std::memcmp(folder.Text(), tableFolder.Text(), parent) != 0 ||
+      std::memcmp(folder.Text() + parent, name.Text(), own) != 0 || folder.Text()[parent + own] != '\\') {
+    TTitleData::ReloadRead(tableFolder, name, metadata, keepTransient);
+    return;
+  }
+  if (!keepTransient) {
+    title_.LoadMetadataRead(metadata);
+    return;
+  }
+  const TDataValue picture = TransientPicture();
+  title_.LoadMetadataRead(metadata);
+  RestorePicture(picture);
 }
 
 bool TDiskTitleData::GetValue(TSupplement* supplement, const TString& field, TDataValue* out) {

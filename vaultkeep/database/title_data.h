@@ -32,6 +32,11 @@ class TTitleData : public TDataSet {
   // a title that has none no entry on its way back).
   void SaveTransient(TDataValueMap* map) override;
   void RestoreTransient(const TDataValueMap& map) override;
+
+ protected:
+  // The picture member SaveTransient carries, and its return.
+  TDataValue TransientPicture();
+  void RestorePicture(const TDataValue& value);
 };
 
 class TDiskTitleData : public TTitleData {
@@ -51,6 +56,10 @@ class TDiskTitleData : public TTitleData {
   bool SetValue(TSupplement* supplement, const TString& field, const TDataValue& value) override;
   // Reads "metadata.txt" again.
   void Reload() override { title_.LoadMetadata(); }
+  // Parses what the rescan read when it is this title's own
+  // "metadata.txt" (the title's folder is the one named); else Reload.
+  void ReloadRead(const TString& tableFolder, const TString& name, const TFileBytes* metadata,
+                  bool keepTransient) override;
   void SetPath(const TString& folder) override { title_.SetFolder(folder); }
   TTitleCore* GetTitleCore() override { return &title_.Core(); }
 

@@ -5,6 +5,7 @@
 
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/url_utils.h"
 
 namespace vk {
@@ -56,7 +57,8 @@ TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* p
                                            TPtrGroup<TString>* urls)
     : data_(data), parameters_(parameters), urls_(urls), section_(kNoSection), depth_(0) {}
 
-bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
+template <typename Read>
+bool TTitleMetadataReader::LoadStored(Read read) {
   // The maps end as if emptied first and read afresh, but an entry the
   // file still holds keeps its place, key and value object: only its value
   // is assigned. Entries the file no longer holds go afterwards.
@@ -64,11 +66,22 @@ bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
   std::vector<uintptr_t> stored;
   stored.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
   stored_ = &stored;
-  const bool read = ReadFile(titleFolder + TString(TTitle2::kMetadataName));
+  const bool answer = read();
   DropUnstored(data_);
   DropUnstored(parameters_);
   stored_ = nullptr;
-  return read;
+  return answer;
+}
+
+bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
+  return LoadStored([&] { return ReadFile(titleFolder + TString(TTitle2::kMetadataName)); });
+}
+
+bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata) {
+  return LoadStored([&] {
+    depth_ = 0;
+    return metadata && ParseBytes(metadata->Data(), metadata->Length());
+  });
 }
 
 void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, const TDataValue& value) {

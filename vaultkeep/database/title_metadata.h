@@ -22,6 +22,8 @@
 
 namespace vk {
 
+class TFileBytes;
+
 // The package file's name in a title folder.
 constexpr const char kPackageFileName[] = "__zontrix_package__.txt";
 // The data map's entry for the size of everything in the title folder.
@@ -48,6 +50,9 @@ class TTitleMetadataReader : public TNuggetParser {
   // (a missing file leaves them empty). True when the file was read and
   // parsed without an error.
   bool LoadMetadata(const TString& titleFolder);
+  // The same with the file's bytes read already (null: the file could not
+  // be read, which leaves the containers empty).
+  bool LoadMetadataRead(const TFileBytes* metadata);
   // Reads title folder + "__zontrix_package__.txt" into the containers
   // without emptying them first: its URLs are appended to the list. True
   // when the file was read and parsed without an error.
@@ -73,6 +78,9 @@ class TTitleMetadataReader : public TNuggetParser {
   // Removes the entries of `values` that the load did not store.
   void DropUnstored(TDataValueMap* values);
   bool ReadFile(const TString& path);
+  // LoadMetadata around `read`, which reads and parses the file.
+  template <typename Read>
+  bool LoadStored(Read read);
 
   TDataValueMap* data_;
   TDataValueMap* parameters_;
