@@ -9,7 +9,9 @@ TDiskTitle::TDiskTitle(const TString& folder, TDatabaseEnvironment& environment)
 
 bool TDiskTitle::LoadMetadata() { return reader_.LoadMetadata(Folder()); }
 
-bool TDiskTitle::LoadMetadataRead(const TFileBytes* metadata) { return reader_.LoadMetadataRead(metadata); }
+bool TDiskTitle::LoadMetadataRead(const TFileBytes* metadata, const char* keep) {
+  return reader_.LoadMetadataRead(metadata, keep);
+}
 
 bool TDiskTitle::LoadPackage() { return reader_.LoadPackage(Folder()); }
 

@@ -23,8 +23,8 @@ class TDiskTitle : public TTitle2 {
   // error keeps what was read before it). True when it read whole.
   bool LoadMetadata();
   // The same, from the bytes of "metadata.txt" read already (null: the
-  // file could not be read).
-  bool LoadMetadataRead(const TFileBytes* metadata);
+  // file could not be read); `keep` as TTitleMetadataReader's.
+  bool LoadMetadataRead(const TFileBytes* metadata, const char* keep = nullptr);
   // Appends what the package file "__zontrix_package__.txt" holds (its
   // URLs after the ones there), emptying nothing.
   bool LoadPackage();

@@ -16,10 +16,18 @@ constexpr Entity kEntities[] = {
     {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"lt;", 3, '<'}, {"quot;", 5, '"'}, {"apos;", 5, '\''},
 };
 
+// How many bytes a search looks at one by one before the library's search
+// takes over: most runs between two marks of a tag file are short.
+constexpr int32_t kNearBytes = 16;
+
 // The offset of the first `c` in [from, end), or `end`.
 int32_t FindByte(const char* input, int32_t from, int32_t end, char c) {
-  if (from >= end) return end;
-  const void* hit = std::memchr(input + from, c, static_cast<size_t>(end - from));
+  const int32_t near = end - from > kNearBytes ? from + kNearBytes : end;
+  for (int32_t at = from; at < near; ++at) {
+    if (input[at] == c) return at;
+  }
+  if (near >= end) return end;
+  const void* hit = std::memchr(input + near, c, static_cast<size_t>(end - near));
   return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - input) : end;
 }
 
@@ -50,7 +58,6 @@ bool TMicroXmlParser::Parse(const char* input, int32_t length) {
   running_ = true;
   failed_ = false;
   open_.clear();
-  if (open_.capacity() == 0) open_.reserve(32);
 
   SkipWhiteSpace();
   // The content loop of every open element, run as one loop: the innermost

@@ -95,8 +95,37 @@ class TMicroXmlParser {
   const char* input_;
   int32_t length_;
   int32_t offset_;
-  // The open elements, innermost last (at most kMaxDepth).
-  std::vector<OpenElement> open_;
+  // The open elements, innermost last (at most kMaxDepth): the first ones
+  // in the parser itself, the deeper ones on the heap.
+  class OpenStack {
+   public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    const OpenElement& back() const { return size_ <= kInline ? inline_[size_ - 1] : more_[size_ - 1 - kInline]; }
+    void push_back(const OpenElement& element) {
+      if (size_ < kInline) {
+        inline_[size_] = element;
+      } else {
+        more_.push_back(element);
+      }
+      ++size_;
+    }
+    void pop_back() {
+      --size_;
+      if (size_ >= kInline) more_.pop_back();
+    }
+    void clear() {
+      size_ = 0;
+      more_.clear();
+    }
+
+   private:
+    static constexpr size_t kInline = 16;
+    OpenElement inline_[kInline];
+    std::vector<OpenElement> more_;
+    size_t size_ = 0;
+  };
+  OpenStack open_;
   // Where texts holding entities are decoded.
   std::string decoded_;
 };

@@ -1,5 +1,7 @@
 #include "vaultkeep/database/nugget_parser.h"
 
+#include <cstring>
+
 #include "vaultkeep/database/tag_file.h"
 
 namespace vk {
@@ -24,7 +26,10 @@ void TNuggetParser::StartElement(const char* name, int32_t length) {
 
 void TNuggetParser::EndElement(const char* name, int32_t length) {
   TrimTagSpace(&name, &length);
-  element_.Assign(name, length);
+  // Mostly the element that just started ends: its name is there already.
+  if (element_.Length() != length || std::memcmp(element_.Text(), name, static_cast<size_t>(length)) != 0) {
+    element_.Assign(name, length);
+  }
   OnElementEnd();
 }
 

@@ -52,13 +52,8 @@ void TDiskTitleData::ReloadRead(const TString& tableFolder, const TString& name,
     TTitleData::ReloadRead(tableFolder, name, metadata, keepTransient);
     return;
   }
-  if (!keepTransient) {
-    title_.LoadMetadataRead(metadata);
-    return;
-  }
-  const TDataValue picture = TransientPicture();
-  title_.LoadMetadataRead(metadata);
-  RestorePicture(picture);
+  // The picture member is carried as RestoreTransient carries it.
+  title_.LoadMetadataRead(metadata, keepTransient ? kPiconMember : nullptr);
 }
 
 bool TDiskTitleData::GetValue(TSupplement* supplement, const TString& field, TDataValue* out) {

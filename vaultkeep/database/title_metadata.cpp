@@ -58,52 +58,97 @@ TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* p
     : data_(data), parameters_(parameters), urls_(urls), section_(kNoSection), depth_(0) {}
 
 template <typename Read>
-bool TTitleMetadataReader::LoadStored(Read read) {
+bool TTitleMetadataReader::LoadStored(Read read, const char* keep) {
   // The maps end as if emptied first and read afresh, but an entry the
   // file still holds keeps its place, key and value object: only its value
   // is assigned. Entries the file no longer holds go afterwards.
   urls_->Clear();
-  std::vector<uintptr_t> stored;
-  stored.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
-  stored_ = &stored;
+  TLoad load;
+  load.keep = keep;
+  load.keepMade = false;
+  load.entries.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
+  const auto take = [&load](const TDataValueMap& values, TLoad::TRange* range) {
+    range->begin = range->next = load.entries.size();
+    values.ForEachEntry([&load](const TString& key, uintptr_t word) { load.entries.push_back(TEntry{&key, word, false}); });
+    range->end = load.entries.size();
+  };
+  take(*data_, &load.data);
+  take(*parameters_, &load.parameters);
+  // The kept entry's value before the load.
+  TDataValue kept;
+  size_t keptAt = load.data.end;
+  for (size_t at = load.data.begin; keep && at < load.data.end; ++at) {
+    if (std::strcmp(load.entries[at].key->Text(), keep) != 0) continue;
+    keptAt = at;
+    if (load.entries[at].word) kept = *reinterpret_cast<const TDataValue*>(load.entries[at].word);
+    break;
+  }
+  load_ = &load;
   const bool answer = read();
-  DropUnstored(data_);
-  DropUnstored(parameters_);
-  stored_ = nullptr;
+  load_ = nullptr;
+  DropUnstored(data_, load, load.data);
+  DropUnstored(parameters_, load, load.parameters);
+  if (keep) {
+    const bool there = (keptAt < load.data.end && load.entries[keptAt].stored) || load.keepMade;
+    if (!(kept == TDataValue::Number(0) && !there)) data_->SetValue(TString(keep), kept);
+  }
   return answer;
 }
 
 bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
-  return LoadStored([&] { return ReadFile(titleFolder + TString(TTitle2::kMetadataName)); });
+  return LoadStored([&] { return ReadFile(titleFolder + TString(TTitle2::kMetadataName)); }, nullptr);
 }
 
-bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata) {
-  return LoadStored([&] {
-    depth_ = 0;
-    return metadata && ParseBytes(metadata->Data(), metadata->Length());
-  });
+bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata, const char* keep) {
+  return LoadStored(
+      [&] {
+        depth_ = 0;
+        return metadata && ParseBytes(metadata->Data(), metadata->Length());
+      },
+      keep);
 }
 
 void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, const TDataValue& value) {
+  if (load_) {
+    if (StoreInto(values == data_ ? &load_->data : &load_->parameters, values, name, value)) return;
+    if (values == data_ && load_->keep && std::strcmp(name, load_->keep) == 0) load_->keepMade = true;
+  }
   if (const uintptr_t word = values->Find(name)) {
     // The map owns the object it made for the key; it is not const.
     *reinterpret_cast<TDataValue*>(word) = value;
-    if (stored_) stored_->push_back(word);
     return;
   }
-  if (values->SetValue(TString(name), value) && stored_) stored_->push_back(values->Find(name));
+  values->SetValue(TString(name), value);
 }
 
-void TTitleMetadataReader::DropUnstored(TDataValueMap* values) {
-  int32_t kept = 0;
-  values->ForEachEntry([&](const TString&, uintptr_t word) {
-    if (std::find(stored_->begin(), stored_->end(), word) != stored_->end()) ++kept;
-  });
-  if (kept == values->Count()) return;
+bool TTitleMetadataReader::StoreInto(TLoad::TRange* range, TDataValueMap* values, const char* name,
+                                     const TDataValue& value) {
+  std::vector<TEntry>& entries = load_->entries;
+  // A file lists its items in the map's order, as they were written: the
+  // entry after the one stored last is the likely one.
+  size_t at = range->next;
+  if (at >= range->end || std::strcmp(entries[at].key->Text(), name) != 0) {
+    for (at = range->begin; at < range->end && std::strcmp(entries[at].key->Text(), name) != 0; ++at) {
+    }
+    if (at == range->end) return false;
+  }
+  TEntry& entry = entries[at];
+  range->next = at + 1;
+  entry.stored = true;
+  if (entry.word) {
+    // The map owns the object it made for the key; it is not const.
+    *reinterpret_cast<TDataValue*>(entry.word) = value;
+  } else {
+    values->SetValue(*entry.key, value);
+  }
+  return true;
+}
+
+void TTitleMetadataReader::DropUnstored(TDataValueMap* values, const TLoad& load, const TLoad::TRange& range) {
   std::vector<TString> gone;
-  values->ForEachEntry([&](const TString& key, uintptr_t word) {
-    if (std::find(stored_->begin(), stored_->end(), word) == stored_->end()) gone.push_back(key);
-  });
+  for (size_t at = range.begin; at < range.end; ++at) {
+    if (!load.entries[at].stored) gone.push_back(*load.entries[at].key);
+  }
   for (const TString& key : gone) values->Remove(key);
 }
 
@@ -123,12 +168,23 @@ bool TTitleMetadataReader::ReadBytes(const char* input, int32_t length) {
 
 void TTitleMetadataReader::OnElementStart() {
   pending_ = TString::Empty();
-  if (IsElement("package") || IsElement("urls")) {
-    section_ = kUrlSection;
-  } else if (IsElement("parameters")) {
-    section_ = kParameterSection;
-  } else if (IsElement("misc")) {
-    section_ = kMiscSection;
+  // Only a name as long as a section's can be one.
+  switch (ElementName().Length()) {
+    case 4:
+      if (IsElement("urls")) {
+        section_ = kUrlSection;
+      } else if (IsElement("misc")) {
+        section_ = kMiscSection;
+      }
+      break;
+    case 7:
+      if (IsElement("package")) section_ = kUrlSection;
+      break;
+    case 10:
+      if (IsElement("parameters")) section_ = kParameterSection;
+      break;
+    default:
+      break;
   }
   ++depth_;
 }

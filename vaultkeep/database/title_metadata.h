@@ -51,8 +51,12 @@ class TTitleMetadataReader : public TNuggetParser {
   // parsed without an error.
   bool LoadMetadata(const TString& titleFolder);
   // The same with the file's bytes read already (null: the file could not
-  // be read, which leaves the containers empty).
-  bool LoadMetadataRead(const TFileBytes* metadata);
+  // be read, which leaves the containers empty). With `keep`, the data
+  // entry of that name is carried across the load as a value that lives
+  // only in memory: it ends holding the value it held before (the number
+  // 0 when there was none), except that it is not made for the number 0
+  // when the load left none.
+  bool LoadMetadataRead(const TFileBytes* metadata, const char* keep = nullptr);
   // Reads title folder + "__zontrix_package__.txt" into the containers
   // without emptying them first: its URLs are appended to the list. True
   // when the file was read and parsed without an error.
@@ -75,12 +79,10 @@ class TTitleMetadataReader : public TNuggetParser {
   // Stores `value` under the lower-case `name` in `values`, into the
   // entry's own value object when the key is there already.
   void StoreValue(TDataValueMap* values, const char* name, const TDataValue& value);
-  // Removes the entries of `values` that the load did not store.
-  void DropUnstored(TDataValueMap* values);
   bool ReadFile(const TString& path);
   // LoadMetadata around `read`, which reads and parses the file.
   template <typename Read>
-  bool LoadStored(Read read);
+  bool LoadStored(Read read, const char* keep);
 
   TDataValueMap* data_;
   TDataValueMap* parameters_;
@@ -88,10 +90,34 @@ class TTitleMetadataReader : public TNuggetParser {
   Section section_;
   int32_t depth_;
   TString pending_;  // the text of the element being read
-  // While LoadMetadata runs, the value objects it stored, so that the
+
+  // While LoadMetadata runs, the entries the two maps held before it, each
+  // map's in its order, and whether the load stored into them, so that the
   // entries a file no longer holds go while the others keep their memory
   // (null otherwise: every title has a reader, none keeps a list).
-  std::vector<uintptr_t>* stored_ = nullptr;
+  struct TEntry {
+    const TString* key;
+    uintptr_t word;
+    bool stored;
+  };
+  struct TLoad {
+    std::vector<TEntry> entries;
+    // Where each map's entries are in `entries`: [begin, end), and the one
+    // after the entry stored last.
+    struct TRange {
+      size_t begin, end, next;
+    } data, parameters;
+    // The name LoadMetadataRead keeps (or null), and whether the load made
+    // a new entry of it.
+    const char* keep;
+    bool keepMade;
+  };
+  // Stores into the entry of `name` the load found in `range`; false when
+  // the map held no such entry before the load.
+  bool StoreInto(TLoad::TRange* range, TDataValueMap* values, const char* name, const TDataValue& value);
+  // Removes the entries of one map that the load did not store.
+  void DropUnstored(TDataValueMap* values, const TLoad& load, const TLoad::TRange& range);
+  TLoad* load_ = nullptr;
 };
 
 // Writes a title's metadata sections into `writer`, which the caller has

@@ -15,11 +15,15 @@ int32_t LastIndexOf(const TString& text, char c) {
   return found ? static_cast<int32_t>(found - text.Text()) : -1;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `text` begins with `prefix` (given in lower case) without regard
+// to case.
 bool StartsWithNoCase(const char* text, const char* prefix) {
-  size_t length = std::strlen(prefix);
-  if (std::strlen(text) < length) return false;
-  std::string head(text, length);
-  return CompareNoCase(head.c_str(), prefix) == 0;
+  for (; *prefix; ++text, ++prefix) {
+    if (LowerAscii(*text) != *prefix) return false;
+  }
+  return true;
 }
 
 // LocalName's normal form: the text before its last "?", with every ":"
