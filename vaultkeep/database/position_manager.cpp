@@ -91,25 +91,25 @@ void TPositionManager::Rescan(TRowVisitor* visitor) {
   for (bool more = search.First(pattern.c_str()); more; more = search.Next()) {
     const std::string& entry = search.name();
     if (!search.isFolder() || entry == "." || entry == "..") continue;
-    const TString name(entry.c_str());
     if (rowsNeedMetadata_) {
       bool isFile = false;
       bool read = false;
       if (files) {
         read = metadata.ReadBelow(*files, folder_, entry, kFileName, &isFile);
       } else {
-        const TString path = folder_ + name + TString("\\") + TString(kFileName);
+        const TString path = folder_ + TString(entry.c_str()) + TString("\\") + TString(kFileName);
         bool isFolder = false;
         isFile = PathExists(path, &isFolder) && !isFolder;
         read = isFile && metadata.Read(path);
       }
       if (!isFile) continue;
+      const TString name = visitor ? visitor->RowName(entry) : TString(entry.c_str());
       positions_.Put(name, kFirstUnlisted + kept);
       ++kept;
       if (visitor) visitor->RowFound(name, read ? &metadata : nullptr);
       continue;
     }
-    positions_.Put(name, kFirstUnlisted + kept);
+    positions_.Put(TString(entry.c_str()), kFirstUnlisted + kept);
     ++kept;
   }
 

@@ -53,6 +53,9 @@ class TPositionManager {
   // each row as it is found, with what its "metadata.txt" held.
   class TRowVisitor {
    public:
+    // The name the row of the subfolder `entry` goes by, text for text:
+    // the visitor may give one it holds already.
+    virtual TString RowName(const std::string& entry) { return TString(entry.c_str()); }
     // The subfolder `name` is a row; `metadata` holds the text of its
     // "metadata.txt", or is null when that file could not be read.
     virtual void RowFound(const TString& name, const TFileBytes* metadata) = 0;

@@ -1,7 +1,9 @@
 #include "vaultkeep/database/table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/ui.h"
@@ -136,18 +138,37 @@ void TTable::Rescan() {
   if (positions_->RowsNeedMetadata()) {
     // Reading a row's "metadata.txt" tells that it is a row: each row is
     // refreshed from what was read as the folder walk finds it, and the
-    // rows no longer there go afterwards.
+    // rows no longer there go afterwards. The walk mostly finds the rows
+    // in their key order, so the row after the last one found is tried
+    // first, and its key is the one the position takes.
     struct Refresh : TPositionManager::TRowVisitor {
-      explicit Refresh(TTable* table) : table(table) {}
-      void RowFound(const TString& name, const TFileBytes* metadata) override { table->RefreshRead(name, metadata); }
+      Refresh(TTable* table, const std::vector<TRowEntry>& rows) : table(table), rows(rows), found(rows.size()) {}
+      TString RowName(const std::string& entry) override {
+        hit = nullptr;
+        if (next < rows.size() && std::strcmp(rows[next].key.Text(), entry.c_str()) == 0) {
+          hit = &rows[next];
+          found[next++] = 1;
+          return hit->key;
+        }
+        return TString(entry.c_str());
+      }
+      void RowFound(const TString& name, const TFileBytes* metadata) override {
+        table->RefreshRead(name, hit && hit->row ? hit->row : table->Row(name), metadata);
+      }
       TTable* table;
-    } refresh(this);
+      const std::vector<TRowEntry>& rows;
+      std::vector<uint8_t> found;
+      size_t next = 0;
+      const TRowEntry* hit = nullptr;
+    } refresh(this, RowsInOrder());
     positions_->Rescan(&refresh);
+    // The rows the walk found are rows still; of the others, those without
+    // a position go (the rows made by the walk have one).
     TPtrGroup<TString> gone;
-    ForEachEntry([&](const TString& key, uintptr_t) {
-      if (positions_->HasName(key)) return;
-      if (TString* copy = new (std::nothrow) TString(key)) gone.Append(copy);
-    });
+    for (size_t i = 0; i < refresh.rows.size(); ++i) {
+      if (refresh.found[i] || positions_->HasName(refresh.rows[i].key)) continue;
+      if (TString* copy = new (std::nothrow) TString(refresh.rows[i].key)) gone.Append(copy);
+    }
     for (int32_t i = 0; i < gone.Count(); ++i) Remove(*gone.At(i));
     return;
   }
@@ -182,8 +203,7 @@ void TTable::RefreshRow(const TString& name) {
   }
 }
 
-void TTable::RefreshRead(const TString& name, const TFileBytes* metadata) {
-  TDataSet* row = Row(name);
+void TTable::RefreshRead(const TString& name, TDataSet* row, const TFileBytes* metadata) {
   const bool existed = row != nullptr;
   if (!existed) {
     row = CreateRow(Folder() + name + TString("\\"));

@@ -1,6 +1,8 @@
 #include "vaultkeep/database/title_metadata.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "vaultkeep/core/data_value.h"
@@ -33,6 +35,23 @@ int32_t MeasureTitleSize(TTitle2* writer) {
   return total > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }
 
+// The number of the `length` bytes at `text`, as TString::NumberValue
+// gives it for that text.
+int32_t NumberOfText(const char* text, int32_t length) {
+  char digits[64];
+  if (length >= static_cast<int32_t>(sizeof digits)) {
+    TString copy;
+    copy.Assign(text, length);
+    return copy.NumberValue();
+  }
+  std::memcpy(digits, text, static_cast<size_t>(length));
+  digits[length] = '\0';
+  const long long value = std::strtoll(digits, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 bool IsNumberItem(TTitleMetadataReader::Section section, const char* name) {
   if (section == TTitleMetadataReader::kParameterSection) {
     return std::strcmp(name, "kpwidth") == 0 || std::strcmp(name, "kpheight") == 0;
@@ -59,13 +78,12 @@ TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* p
 
 template <typename Read>
 bool TTitleMetadataReader::LoadStored(Read read, const char* keep) {
-  // The maps end as if emptied first and read afresh, but an entry the
-  // file still holds keeps its place, key and value object: only its value
-  // is assigned. Entries the file no longer holds go afterwards.
-  urls_->Clear();
+  // The containers end as if emptied first and read afresh, but an entry
+  // the file still holds keeps its place, key and value object, and a
+  // value or URL list the file holds again is left as it is. Entries the
+  // file no longer holds go afterwards.
   TLoad load;
   load.keep = keep;
-  load.keepMade = false;
   load.entries.reserve(static_cast<size_t>(data_->Count() + parameters_->Count()));
   const auto take = [&load](const TDataValueMap& values, TLoad::TRange* range) {
     range->begin = range->next = load.entries.size();
@@ -85,6 +103,7 @@ bool TTitleMetadataReader::LoadStored(Read read, const char* keep) {
   }
   load_ = &load;
   const bool answer = read();
+  if (!load.urlsRemade && load.urlsFound != urls_->Count()) RemakeUrls(load.urlsFound);
   load_ = nullptr;
   DropUnstored(data_, load, load.data);
   DropUnstored(parameters_, load, load.parameters);
@@ -96,23 +115,28 @@ bool TTitleMetadataReader::LoadStored(Read read, const char* keep) {
 }
 
 bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
-  return LoadStored([&] { return ReadFile(titleFolder + TString(TTitle2::kMetadataName)); }, nullptr);
+  return LoadStored(
+      [&] {
+        TFileBytes bytes;
+        const bool read = bytes.Read(titleFolder + TString(TTitle2::kMetadataName));
+        return ParseLoaded(read ? &bytes : nullptr);
+      },
+      nullptr);
 }
 
 bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata, const char* keep) {
-  return LoadStored(
-      [&] {
-        depth_ = 0;
-        return metadata && ParseBytes(metadata->Data(), metadata->Length());
-      },
-      keep);
+  return LoadStored([&] { return ParseLoaded(metadata); }, keep);
+}
+
+bool TTitleMetadataReader::ParseLoaded(const TFileBytes* metadata) {
+  depth_ = 0;
+  if (!metadata) return false;
+  load_->input = metadata->Data();
+  load_->inputEnd = metadata->Data() + metadata->Length();
+  return ParseBytes(metadata->Data(), metadata->Length());
 }
 
 void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, const TDataValue& value) {
-  if (load_) {
-    if (StoreInto(values == data_ ? &load_->data : &load_->parameters, values, name, value)) return;
-    if (values == data_ && load_->keep && std::strcmp(name, load_->keep) == 0) load_->keepMade = true;
-  }
   if (const uintptr_t word = values->Find(name)) {
     // The map owns the object it made for the key; it is not const.
     *reinterpret_cast<TDataValue*>(word) = value;
@@ -121,8 +145,7 @@ void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, c
   values->SetValue(TString(name), value);
 }
 
-bool TTitleMetadataReader::StoreInto(TLoad::TRange* range, TDataValueMap* values, const char* name,
-                                     const TDataValue& value) {
+TTitleMetadataReader::TEntry* TTitleMetadataReader::LoadedEntry(TLoad::TRange* range, const char* name) {
   std::vector<TEntry>& entries = load_->entries;
   // A file lists its items in the map's order, as they were written: the
   // entry after the one stored last is the likely one.
@@ -130,18 +153,81 @@ bool TTitleMetadataReader::StoreInto(TLoad::TRange* range, TDataValueMap* values
   if (at >= range->end || std::strcmp(entries[at].key->Text(), name) != 0) {
     for (at = range->begin; at < range->end && std::strcmp(entries[at].key->Text(), name) != 0; ++at) {
     }
-    if (at == range->end) return false;
+    if (at == range->end) return nullptr;
   }
-  TEntry& entry = entries[at];
   range->next = at + 1;
-  entry.stored = true;
-  if (entry.word) {
-    // The map owns the object it made for the key; it is not const.
-    *reinterpret_cast<TDataValue*>(entry.word) = value;
-  } else {
-    values->SetValue(*entry.key, value);
+  return &entries[at];
+}
+
+void TTitleMetadataReader::StoreLoaded(TDataValueMap* values, const char* name, bool number, const char* text,
+                                       int32_t length) {
+  TEntry* entry = LoadedEntry(values == data_ ? &load_->data : &load_->parameters, name);
+  const int32_t numberValue = number ? NumberOfText(text, length) : 0;
+  if (entry && entry->word) {
+    entry->stored = true;
+    const auto& held = *reinterpret_cast<const TDataValue*>(entry->word);
+    const bool same = number ? held == TDataValue::Number(numberValue)
+                             : held.NumberValue() == 0 && held.TextValue().Length() == length &&
+                                   std::memcmp(held.TextValue().Text(), text, static_cast<size_t>(length)) == 0;
+    if (same) return;
   }
-  return true;
+  TString textValue;
+  if (!number) textValue.Assign(text, length);
+  const TDataValue value = number ? TDataValue::Number(numberValue) : TDataValue::Text(textValue);
+  if (entry) {
+    entry->stored = true;
+    if (entry->word) {
+      // The map owns the object it made for the key; it is not const.
+      *reinterpret_cast<TDataValue*>(entry->word) = value;
+    } else {
+      values->SetValue(*entry->key, value);
+    }
+    return;
+  }
+  if (values == data_ && load_->keep && std::strcmp(name, load_->keep) == 0) load_->keepMade = true;
+  StoreValue(values, name, value);
+}
+
+void TTitleMetadataReader::StoreLoadedUrl(const char* text, int32_t length) {
+  TLoad& load = *load_;
+  const int32_t at = load.urlsRemade ? urls_->Count() : load.urlsFound;
+  // As StoredUrl: resolved against the load's first URL when there is one.
+  TString resolved;
+  const char* url = text;
+  int32_t urlLength = length;
+  if (at > 0 && !IsUrl(text, length)) {
+    TString relative;
+    relative.Assign(text, length);
+    resolved = ResolveUrl(*urls_->At(0), relative);
+    url = resolved.Text();
+    urlLength = resolved.Length();
+  }
+  if (!load.urlsRemade) {
+    const TString* old = urls_->At(at);
+    if (old && old->Length() == urlLength && std::memcmp(old->Text(), url, static_cast<size_t>(urlLength)) == 0) {
+      ++load.urlsFound;
+      return;
+    }
+    RemakeUrls(at);
+  }
+  TString* stored = new (std::nothrow) TString;
+  if (!stored) return;
+  if (url == resolved.Text()) {
+    *stored = resolved;
+  } else {
+    stored->Assign(url, urlLength);
+  }
+  urls_->Append(stored);
+}
+
+void TTitleMetadataReader::RemakeUrls(int32_t keep) {
+  std::vector<TString> kept;
+  for (int32_t i = 0; i < keep; ++i) kept.push_back(*urls_->At(i));
+  urls_->Clear();
+  for (const TString& url : kept) {
+    if (TString* copy = new (std::nothrow) TString(url)) urls_->Append(copy);
+  }
+  load_->urlsRemade = true;
 }
 
 void TTitleMetadataReader::DropUnstored(TDataValueMap* values, const TLoad& load, const TLoad::TRange& range) {
@@ -168,6 +254,7 @@ bool TTitleMetadataReader::ReadBytes(const char* input, int32_t length) {
 
 void TTitleMetadataReader::OnElementStart() {
   pending_ = TString::Empty();
+  if (load_) load_->viewed = false;
   // Only a name as long as a section's can be one.
   switch (ElementName().Length()) {
     case 4:
@@ -189,7 +276,26 @@ void TTitleMetadataReader::OnElementStart() {
   ++depth_;
 }
 
-void TTitleMetadataReader::OnElementText(const TString& text) { pending_ = text; }
+void TTitleMetadataReader::OnElementText(const TString& text) {
+  pending_ = text;
+  if (load_) load_->viewed = false;
+}
+
+void TTitleMetadataReader::Characters(const char* text, int32_t length) {
+  if (!load_ || text < load_->input || text + length > load_->inputEnd) {
+    TNuggetParser::Characters(text, length);
+    return;
+  }
+  TrimTagSpace(&text, &length);
+  // A zero byte ends a text, as it ends the nugget layer's.
+  if (const void* zero = std::memchr(text, 0, static_cast<size_t>(length))) {
+    length = static_cast<int32_t>(static_cast<const char*>(zero) - text);
+  }
+  pending_ = TString::Empty();
+  load_->viewed = true;
+  load_->text = text;
+  load_->length = length;
+}
 
 void TTitleMetadataReader::OnElementEnd() {
   --depth_;
@@ -211,18 +317,27 @@ void TTitleMetadataReader::StoreItem() {
     longName = LowerCase(element.Text());
     name = longName.Text();
   }
+  const bool viewed = load_ && load_->viewed;
+  const char* text = viewed ? load_->text : pending_.Text();
+  const int32_t length = viewed ? load_->length : pending_.Length();
   switch (section_) {
     case kUrlSection:
-      if (std::strcmp(name, "url") == 0) {
-        TString* url = new (std::nothrow) TString(StoredUrl(*urls_, pending_));
-        if (url) urls_->Append(url);
+      if (std::strcmp(name, "url") != 0) break;
+      if (load_) {
+        StoreLoadedUrl(text, length);
+      } else if (TString* url = new (std::nothrow) TString(StoredUrl(*urls_, pending_))) {
+        urls_->Append(url);
       }
       break;
     case kParameterSection:
     case kMiscSection: {
       TDataValueMap* values = section_ == kParameterSection ? parameters_ : data_;
-      StoreValue(values, name,
-                 IsNumberItem(section_, name) ? TDataValue::Number(pending_.NumberValue()) : TDataValue::Text(pending_));
+      const bool number = IsNumberItem(section_, name);
+      if (load_) {
+        StoreLoaded(values, name, number, text, length);
+      } else {
+        StoreValue(values, name, number ? TDataValue::Number(pending_.NumberValue()) : TDataValue::Text(pending_));
+      }
       break;
     }
     case kNoSection:

@@ -73,6 +73,9 @@ class TTitleMetadataReader : public TNuggetParser {
   void OnElementStart() override;
   void OnElementEnd() override;
   void OnElementText(const TString& text) override;
+  // During a load, a text that lies in the input is kept as a view of it
+  // until its item is stored; others go the nugget layer's way.
+  void Characters(const char* text, int32_t length) override;
 
  private:
   void StoreItem();
@@ -109,12 +112,33 @@ class TTitleMetadataReader : public TNuggetParser {
     } data, parameters;
     // The name LoadMetadataRead keeps (or null), and whether the load made
     // a new entry of it.
-    const char* keep;
-    bool keepMade;
+    const char* keep = nullptr;
+    bool keepMade = false;
+    // The input being parsed, and the pending text when it is a view of it
+    // (`viewed`; else the text is pending_).
+    const char* input = nullptr;
+    const char* inputEnd = nullptr;
+    bool viewed = false;
+    const char* text = nullptr;
+    int32_t length = 0;
+    // The URL list: how many of its URLs the load found as they were, or,
+    // once one differed, that the list was made anew (the load's URLs are
+    // then all of it).
+    int32_t urlsFound = 0;
+    bool urlsRemade = false;
   };
-  // Stores into the entry of `name` the load found in `range`; false when
-  // the map held no such entry before the load.
-  bool StoreInto(TLoad::TRange* range, TDataValueMap* values, const char* name, const TDataValue& value);
+  // Parses `metadata` (may be null) as the load's input.
+  bool ParseLoaded(const TFileBytes* metadata);
+  // The entry of `name` the map held before the load, or null.
+  TEntry* LoadedEntry(TLoad::TRange* range, const char* name);
+  // Stores the item text [text, text + length) under `name`, as a number
+  // or a text, leaving an entry that holds that value already as it is.
+  void StoreLoaded(TDataValueMap* values, const char* name, bool number, const char* text, int32_t length);
+  // Stores the next URL of the load, leaving the list as it is while its
+  // URLs come again in their order.
+  void StoreLoadedUrl(const char* text, int32_t length);
+  // Makes the URL list anew from its first `keep` URLs.
+  void RemakeUrls(int32_t keep);
   // Removes the entries of one map that the load did not store.
   void DropUnstored(TDataValueMap* values, const TLoad& load, const TLoad::TRange& range);
   TLoad* load_ = nullptr;

@@ -17,11 +17,11 @@ int32_t LastIndexOf(const TString& text, char c) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Whether `text` begins with `prefix` (given in lower case) without regard
-// to case.
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    if (LowerAscii(*text) != *prefix) return false;
+// Whether the `length` bytes at `text` begin with `prefix` (given in lower
+// case) without regard to case.
+bool StartsWithNoCase(const char* text, int32_t length, const char* prefix) {
+  for (int32_t i = 0; prefix[i]; ++i) {
+    if (i >= length || LowerAscii(text[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -59,10 +59,11 @@ const char* const kSavableExtensions[] = {
 
 }  // namespace
 
-bool IsUrl(const TString& text) {
-  const char* t = text.Text();
-  return StartsWithNoCase(t, "http:") || StartsWithNoCase(t, "file:") || StartsWithNoCase(t, "ftp:") ||
-         StartsWithNoCase(t, "https:");
+bool IsUrl(const TString& text) { return IsUrl(text.Text(), text.Length()); }
+
+bool IsUrl(const char* text, int32_t length) {
+  return StartsWithNoCase(text, length, "http:") || StartsWithNoCase(text, length, "file:") ||
+         StartsWithNoCase(text, length, "ftp:") || StartsWithNoCase(text, length, "https:");
 }
 
 TString UrlFolder(const TString& url) { return url.Substring(0, LastIndexOf(url, '/') + 1); }

@@ -13,6 +13,8 @@ namespace vk {
 // Whether the text begins with "http:", "https:", "ftp:" or "file:",
 // without regard to case.
 bool IsUrl(const TString& text);
+// The same for the `length` bytes at `text`.
+bool IsUrl(const char* text, int32_t length);
 
 // The text up to and including its last "/"; "" when it has none.
 TString UrlFolder(const TString& url);
