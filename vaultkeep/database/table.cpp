@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui.h"
@@ -153,15 +154,36 @@ void TTable::Rescan() {
         return TString(entry.c_str());
       }
       void RowFound(const TString& name, const TFileBytes* metadata) override {
-        table->RefreshRead(name, hit && hit->row ? hit->row : table->Row(name), metadata);
+        TDataSet* row = hit && hit->row ? hit->row : table->Row(name);
+        if (row) {
+          row->ReloadRead(table->Folder(), name, metadata, true);
+          return;
+        }
+        // A new row is read now and stored once the positions are known.
+        row = table->CreateRow(table->Folder() + name + TString("\\"));
+        if (!row) return;
+        row->ReloadRead(table->Folder(), name, metadata, false);
+        made.emplace(std::string(name.Text()), row);
       }
       TTable* table;
       const std::vector<TRowEntry>& rows;
       std::vector<uint8_t> found;
       size_t next = 0;
       const TRowEntry* hit = nullptr;
+      std::unordered_map<std::string, TDataSet*> made;
     } refresh(this, RowsInOrder());
     positions_->Rescan(&refresh);
+    // New rows go into the table in the order of the positions, which
+    // decides where a row goes among keys equal without regard to case.
+    if (!refresh.made.empty()) {
+      positions_->Positions().ForEachEntry([&](const TString& name, uintptr_t) {
+        const auto it = refresh.made.find(name.Text());
+        if (it == refresh.made.end()) return;
+        StoreRow(name, it->second);
+        refresh.made.erase(it);
+      });
+      for (const auto& left : refresh.made) delete left.second;
+    }
     // The rows the walk found are rows still; of the others, those without
     // a position go (the rows made by the walk have one).
     TPtrGroup<TString> gone;
@@ -201,15 +223,6 @@ void TTable::RefreshRow(const TString& name) {
     row->RestoreTransient(*saved);
     delete saved;
   }
-}
-
-void TTable::RefreshRead(const TString& name, TDataSet* row, const TFileBytes* metadata) {
-  const bool existed = row != nullptr;
-  if (!existed) {
-    row = CreateRow(Folder() + name + TString("\\"));
-    if (!row || !StoreRow(name, row)) return;
-  }
-  row->ReloadRead(Folder(), name, metadata, existed);
 }
 
 TString TTable::KeyFor(const TString& name) const {

@@ -107,10 +107,6 @@ class TTable : public TDataSetMap {
  private:
   // The refresh of LoadRow for a name known to be a row.
   void RefreshRow(const TString& name);
-  // The refresh of a rescan that read the row's "metadata.txt" (null when
-  // it could not be read); `row` is the row of that name, or null when
-  // there is none.
-  void RefreshRead(const TString& name, TDataSet* row, const TFileBytes* metadata);
   // The key a row of that name goes by: the name itself when a row or a
   // position has it exactly, else the one that differs only in case, else
   // the spelling of its folder on disk.
