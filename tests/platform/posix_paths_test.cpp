@@ -215,4 +215,55 @@ TEST_F(PosixPathsTest, TheRootIsReadOnEveryUse) {
   platform::RemoveNativeTree(other);
 }
 
+// Links below a walked folder read as the paths they stand for: a link to
+// a folder is a folder, a link to a file a file, a broken link nothing.
+// Native names a Windows path cannot spell are not reached by theirs: "Dot."
+// is "Dot", and "Q?mark" is refused.
+TEST_F(PosixPathsTest, ReadingBelowAFolderFollowsLinksAndWindowsNames) {
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk").c_str()));
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk\\Real").c_str()));
+  WriteFile(Path("Walk\\Real\\metadata.txt"), "real\r\n");
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk\\FileLink").c_str()));
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk\\FolderLink").c_str()));
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk\\Broken").c_str()));
+  // The test's folder is "C:\\<name>": natively drive_c/<name>.
+  const std::string walk = "drive_c/" + folder_.substr(3) + "/Walk";
+  struct stat st;
+  ASSERT_EQ(stat(Native(walk).c_str(), &st), 0) << Native(walk);
+  ASSERT_EQ(symlink("Real", Native(walk + "/Linked").c_str()), 0);
+  ASSERT_EQ(symlink("../Real/metadata.txt", Native(walk + "/FileLink/metadata.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../Real", Native(walk + "/FolderLink/metadata.txt").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Native(walk + "/Broken/metadata.txt").c_str()), 0);
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk\\Dot").c_str()));
+  WriteFile(Path("Walk\\Dot\\metadata.txt"), "dot");
+  for (const char* name : {"/Dot.", "/Q?mark"}) {
+    ASSERT_EQ(mkdir(Native(walk + name).c_str(), 0777), 0) << name;
+    NativeWrite(walk + name + "/metadata.txt", "native");
+  }
+  platform::SubfolderFiles files(Path("Walk\\"));
+  struct Case {
+    const char* subfolder;
+    bool isFile;
+    const char* text;
+  };
+  for (const Case& c : {Case{"Linked", true, "real\n"}, Case{"FileLink", true, "real\n"},
+                        Case{"FolderLink", false, ""}, Case{"Broken", false, ""}, Case{"Dot.", true, "dot"},
+                        Case{"Q?mark", false, ""}}) {
+    std::string text;
+    bool isFile = !c.isFile;
+    EXPECT_EQ(files.ReadText(c.subfolder, "metadata.txt", &text, &isFile), c.isFile) << c.subfolder;
+    EXPECT_EQ(isFile, c.isFile) << c.subfolder;
+    EXPECT_EQ(text, c.text) << c.subfolder;
+  }
+  // Links, and names Windows cannot spell, are no entries the test's
+  // clean-up removes.
+  for (const char* link : {"/Linked", "/FileLink/metadata.txt", "/FolderLink/metadata.txt", "/Broken/metadata.txt"}) {
+    EXPECT_EQ(unlink(Native(walk + link).c_str()), 0) << link;
+  }
+  for (const std::string name : {"/Dot.", "/Q?mark"}) {
+    EXPECT_EQ(unlink(Native(walk + name + "/metadata.txt").c_str()), 0) << name;
+    EXPECT_EQ(rmdir(Native(walk + name).c_str()), 0) << name;
+  }
+}
+
 }  // namespace

@@ -90,6 +90,61 @@ TEST_F(TextModeTest, ReadingWholeFindsTheFileInAnyCaseAndRefusesFolders) {
   EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
 }
 
+// A walk over a folder's subfolders reads each one's file as the full
+// path reads it, and tells a file from a folder or nothing there.
+TEST_F(TextModeTest, ReadingBelowAFolderGivesWhatTheFullPathGives) {
+  ASSERT_TRUE(platform::CreateFolder(Path("Walk").c_str()));
+  const auto make = [this](const std::string& relative) {
+    ASSERT_TRUE(platform::CreateFolder(Path("Walk\\" + relative).c_str())) << relative;
+  };
+  make("Title");
+  WriteFile(Path("Walk\\Title\\metadata.txt"), "a\r\nb\x1a c");
+  make("Upper");
+  WriteFile(Path("Walk\\Upper\\METADATA.TXT"), "u\r\n");
+  make("Dot");
+  WriteFile(Path("Walk\\Dot\\metadata.txt"), "dot");
+  make("Empty");
+  make("Folder");
+  make("Folder\\metadata.txt");
+  const std::string longName(240, 'L');
+  struct Case {
+    std::string subfolder;
+    bool isFile;
+    bool read;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"Title", true, true, "a\nb"},   // CR LF as LF, nothing from Ctrl-Z on
+      {"TITLE", true, true, "a\nb"},   // the subfolder in another case
+      {"Upper", true, true, "u\n"},    // the file in another case
+      {"Dot.", true, true, "dot"},      // Windows drops the dot that ends a name
+      {"Empty", false, false, ""},      // no file there
+      {"Folder", false, false, ""},     // a folder of that name
+      {"Missing", false, false, ""},    // no subfolder
+      {"Q?mark", false, false, ""},     // a name Windows refuses
+      {longName, false, false, ""},     // a path over 260 characters
+  };
+  for (const std::string& folder : {Path("Walk\\"), Path("WALK\\")}) {
+    platform::SubfolderFiles files(folder);
+    for (const Case& c : cases) {
+      std::string text = "left over";
+      bool isFile = !c.isFile;
+      EXPECT_EQ(files.ReadText(c.subfolder, "metadata.txt", &text, &isFile), c.read) << folder << c.subfolder;
+      EXPECT_EQ(isFile, c.isFile) << folder << c.subfolder;
+      EXPECT_EQ(text, c.text) << folder << c.subfolder;
+      // The same as the full path gives.
+      const std::string full = folder + c.subfolder + "\\metadata.txt";
+      uint32_t attributes = 0;
+      EXPECT_EQ(platform::GetAttributes(full.c_str(), &attributes) && (attributes & platform::kAttrFolder) == 0,
+                c.isFile)
+          << full;
+      std::string whole;
+      EXPECT_EQ(platform::ReadTextFile(full.c_str(), &whole), c.read) << full;
+      EXPECT_EQ(whole, c.text) << full;
+    }
+  }
+}
+
 // A CR LF pair may straddle any read buffer the runtime uses.
 TEST_F(TextModeTest, PairsAcrossBufferBoundariesStillBecomeLineFeeds) {
   for (size_t k : {510u, 511u, 512u, 1023u, 1024u, 4094u, 4095u, 4096u, 4097u, 8191u, 8192u}) {
