@@ -193,14 +193,12 @@ bool DriveFolder(char drive, std::string* nativeDir) {
   return true;
 }
 
-bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st) {
-  const std::string exact = Cp1252ToUtf8(name);
-  if (stat(NativeJoin(dir, exact).c_str(), st) == 0) {
-    *nativeName = exact;
-    return true;
-  }
-  if (errno != ENOENT) return false;
+namespace {
 
+// FindEntry's case-insensitive scan, for a name whose exact spelling
+// (`exact`, in UTF-8) is known to be missing.
+bool ScanForEntry(const std::string& dir, const std::string& name, const std::string& exact, std::string* nativeName,
+                  struct stat* st) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   const std::string folded = Cp1252UpperText(name);
@@ -223,6 +221,18 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
   return true;
 }
 
+}  // namespace
+
+bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st) {
+  const std::string exact = Cp1252ToUtf8(name);
+  if (stat(NativeJoin(dir, exact).c_str(), st) == 0) {
+    *nativeName = exact;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  return ScanForEntry(dir, name, exact, nativeName, st);
+}
+
 bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
   Resolved r;
 
@@ -237,6 +247,31 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
       r.exists = true;
       *out = std::move(r);
       return true;
+    }
+    // Next most common: a new entry in a folder spelled as on disk. One
+    // stat finds the folder; only the last name needs the scan, which
+    // looks for another case of it.
+    const size_t slash = full.rfind('/');
+    if (errno == ENOENT && path.names.size() > 1 && slash != std::string::npos) {
+      struct stat parent;
+      const std::string dir(full, 0, slash);
+      if (stat(dir.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+        r.nativeParent = dir;
+        r.name = path.names.back();
+        const std::string exact(full, slash + 1);
+        std::string nativeName;
+        if (ScanForEntry(dir, r.name, exact, &nativeName, &r.st)) {
+          if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
+          r.native = NativeJoin(dir, nativeName);
+          r.exists = true;
+        } else {
+          if (errno != ENOENT) return Fail(ErrorFromErrno(errno));
+          if (mustExist) return Fail(kErrFileNotFound);
+          r.native = full;
+        }
+        *out = std::move(r);
+        return true;
+      }
     }
   }
 
