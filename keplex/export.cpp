@@ -239,7 +239,7 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
         if (depth == 8) {
           std::memcpy(to, from, width);
         } else {
-          for (size_t x = 0; x < width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+          PackBgrRow(from, width, to);
         }
         const size_t used = width * (depth == 8 ? 1 : 3);
         std::memset(to + used, 0, padded - used);
