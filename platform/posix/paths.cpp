@@ -235,6 +235,8 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
 
 bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
   Resolved r;
+  std::string dir;           // the folder of the last name, once found
+  std::string missingExact;  // the last name's exact spelling, known to be missing there
 
   // The common case: every name spelled as on disk costs one stat.
   if (!path.names.empty()) {
@@ -254,51 +256,40 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
     const size_t slash = full.rfind('/');
     if (errno == ENOENT && path.names.size() > 1 && slash != std::string::npos) {
       struct stat parent;
-      const std::string dir(full, 0, slash);
-      if (stat(dir.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
-        r.nativeParent = dir;
-        r.name = path.names.back();
-        const std::string exact(full, slash + 1);
-        std::string nativeName;
-        if (ScanForEntry(dir, r.name, exact, &nativeName, &r.st)) {
-          if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
-          r.native = NativeJoin(dir, nativeName);
-          r.exists = true;
-        } else {
-          if (errno != ENOENT) return Fail(ErrorFromErrno(errno));
-          if (mustExist) return Fail(kErrFileNotFound);
-          r.native = full;
-        }
-        *out = std::move(r);
-        return true;
+      std::string folder(full, 0, slash);
+      if (stat(folder.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+        dir = std::move(folder);
+        missingExact.assign(full, slash + 1);
       }
     }
   }
 
-  std::string dir;
-  if (!DriveFolder(path.drive, &dir)) return false;
-  if (path.names.empty()) {
-    r.native = dir;
-    r.isRoot = true;
-    r.exists = stat(dir.c_str(), &r.st) == 0;
-    *out = std::move(r);
-    return true;
-  }
-
-  for (size_t i = 0; i + 1 < path.names.size(); ++i) {
-    std::string nativeName;
-    struct stat st;
-    if (!FindEntry(dir, path.names[i], &nativeName, &st)) {
-      return Fail(errno == EACCES ? kErrAccessDenied : kErrPathNotFound);
+  if (dir.empty()) {
+    if (!DriveFolder(path.drive, &dir)) return false;
+    if (path.names.empty()) {
+      r.native = dir;
+      r.isRoot = true;
+      r.exists = stat(dir.c_str(), &r.st) == 0;
+      *out = std::move(r);
+      return true;
     }
-    if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
-    dir = NativeJoin(dir, nativeName);
+    for (size_t i = 0; i + 1 < path.names.size(); ++i) {
+      std::string nativeName;
+      struct stat st;
+      if (!FindEntry(dir, path.names[i], &nativeName, &st)) {
+        return Fail(errno == EACCES ? kErrAccessDenied : kErrPathNotFound);
+      }
+      if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
+      dir = NativeJoin(dir, nativeName);
+    }
   }
 
   r.nativeParent = dir;
   r.name = path.names.back();
   std::string nativeName;
-  if (FindEntry(dir, r.name, &nativeName, &r.st)) {
+  const bool found = missingExact.empty() ? FindEntry(dir, r.name, &nativeName, &r.st)
+                                          : ScanForEntry(dir, r.name, missingExact, &nativeName, &r.st);
+  if (found) {
     if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
     r.native = NativeJoin(dir, nativeName);
     r.exists = true;
