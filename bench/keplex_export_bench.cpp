@@ -126,6 +126,25 @@ void Summary(std::vector<double> ratios, const char* what, double target) {
               ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
 }
 
+// One run's figures: the median export and floor of its rounds, and their
+// ratio.
+struct RunFigures {
+  double* floor;
+  double* ours;
+  std::vector<double>* ratios;
+};
+
+void Record(benchmark::State& state, const std::vector<double>& floors, const std::vector<double>& ours,
+            RunFigures figures) {
+  *figures.floor = bench::Median(floors);
+  *figures.ours = bench::Median(ours);
+  const double ratio = *figures.ours / *figures.floor;
+  state.SetIterationTime(*figures.ours);
+  figures.ratios->push_back(ratio);
+  state.counters["floor_ms"] = *figures.floor * 1e3;
+  state.counters["ratio"] = ratio;
+}
+
 void BM_ExportJpeg(benchmark::State& state) {
   if (!SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)})) {
     state.SkipWithError("the options were refused");
@@ -143,12 +162,7 @@ void BM_ExportJpeg(benchmark::State& state) {
         return;
       }
     }
-    g_jpegFloor = bench::Median(floors);
-    g_jpegOurs = bench::Median(ours);
-    state.SetIterationTime(g_jpegOurs);
-    g_jpegRatios.push_back(g_jpegOurs / g_jpegFloor);
-    state.counters["floor_ms"] = g_jpegFloor * 1e3;
-    state.counters["ratio"] = g_jpegOurs / g_jpegFloor;
+    Record(state, floors, ours, {&g_jpegFloor, &g_jpegOurs, &g_jpegRatios});
   }
 }
 
@@ -181,12 +195,7 @@ void BM_ExportBmp24(benchmark::State& state) {
         return;
       }
     }
-    g_bmpFloor = bench::Median(floors);
-    g_bmpOurs = bench::Median(ours);
-    state.SetIterationTime(g_bmpOurs);
-    g_bmpRatios.push_back(g_bmpOurs / g_bmpFloor);
-    state.counters["floor_ms"] = g_bmpFloor * 1e3;
-    state.counters["ratio"] = g_bmpOurs / g_bmpFloor;
+    Record(state, floors, ours, {&g_bmpFloor, &g_bmpOurs, &g_bmpRatios});
   }
 }
 
