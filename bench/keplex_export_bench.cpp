@@ -1,13 +1,18 @@
 // Exporting a 1024 x 768 bitmap member with the built Keplex module through
 // kemhost (the whole method: the member's picture from the host, the
-// temporary file, its measurement and the copy into the cache media
-// folder), against a floor measured in the same run, by turns:
+// temporary media folder, the temporary file, its measurement, the move into
+// the cache media folder over the file of the last export, the result list
+// and the removal of the temporary folder), against a floor measured in the
+// same run, by turns:
 // - as JPEG at quality 75, against libjpeg-turbo compressing the same
-//   pixels (red, green, blue rows from the top) into memory: no files, no
-//   host. Target: at most 1.3 times.
-// - as a 24-bit BMP, against writing the same number of bytes to a file in
-//   one fwrite. Target: at most 2 times.
-// Each ratio is reported as min / median / max over five runs.
+//   pixels (red, green, blue rows from the top) into memory with the same
+//   settings: no files, no host. Target: at most 1.3 times.
+// - as a 24-bit BMP, against writing the same number of bytes in one fwrite
+//   to a file that exists already (opened "wb", so its old bytes go, as the
+//   export's move takes the old file's place). Target: at most 2 times.
+// Each of the five runs is kRounds rounds of one floor and one export; its
+// ratio is the median export over the median floor. The ratios are
+// reported as min / median / max over the five runs.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -31,6 +36,7 @@ namespace {
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr int kRuns = 5;
+constexpr int kRounds = 9;  // exports and floors in one run, by turns
 const char* const kCache = "C:\\windows\\VuZeduvi Modlet Cache\\zkpMedia\\noSave\\";
 
 std::unique_ptr<kemhost::Host> g_host;
@@ -120,26 +126,43 @@ void Summary(std::vector<double> ratios, const char* what, double target) {
               ratios.front(), ratios[ratios.size() / 2], ratios.back(), target);
 }
 
+// One run's figures: the median export and floor of its rounds, and their
+// ratio.
+struct RunFigures {
+  double* floor;
+  double* ours;
+  std::vector<double>* ratios;
+};
+
+void Record(benchmark::State& state, const std::vector<double>& floors, const std::vector<double>& ours,
+            RunFigures figures) {
+  *figures.floor = bench::Median(floors);
+  *figures.ours = bench::Median(ours);
+  const double ratio = *figures.ours / *figures.floor;
+  state.SetIterationTime(*figures.ours);
+  figures.ratios->push_back(ratio);
+  state.counters["floor_ms"] = *figures.floor * 1e3;
+  state.counters["ratio"] = ratio;
+}
+
 void BM_ExportJpeg(benchmark::State& state) {
   if (!SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)})) {
     state.SkipWithError("the options were refused");
     return;
   }
   for (auto _ : state) {
-    size_t size = 0;
-    bool exported = false;
-    const double floor = bench::Seconds([&] { size = CompressDirectly(); });
-    const double ours = bench::Seconds([&] { exported = Export("bench.jpg"); });
-    if (!exported || size == 0) {
-      state.SkipWithError("the export failed");
-      return;
+    std::vector<double> floors, ours;
+    for (int round = 0; round < kRounds; ++round) {
+      size_t size = 0;
+      bool exported = false;
+      floors.push_back(bench::Seconds([&] { size = CompressDirectly(); }));
+      ours.push_back(bench::Seconds([&] { exported = Export("bench.jpg"); }));
+      if (!exported || size == 0) {
+        state.SkipWithError("the export failed");
+        return;
+      }
     }
-    state.SetIterationTime(ours);
-    g_jpegRatios.push_back(ours / floor);
-    g_jpegFloor = floor;
-    g_jpegOurs = ours;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = ours / floor;
+    Record(state, floors, ours, {&g_jpegFloor, &g_jpegOurs, &g_jpegRatios});
   }
 }
 
@@ -152,29 +175,27 @@ void BM_ExportBmp24(benchmark::State& state) {
   const std::string target = std::string(kCache) + "bench.bmp";
   const std::string plain = std::string(kCache) + "plain.bin";
   for (auto _ : state) {
-    bool exported = false;
-    const double ours = bench::Seconds([&] { exported = Export("bench.bmp"); });
-    if (!exported || !platform::GetFileSize(target.c_str(), &g_bmpBytes)) {
-      state.SkipWithError("the export failed");
-      return;
+    std::vector<double> floors, ours;
+    for (int round = 0; round < kRounds; ++round) {
+      bool exported = false;
+      ours.push_back(bench::Seconds([&] { exported = Export("bench.bmp"); }));
+      if (!exported || !platform::GetFileSize(target.c_str(), &g_bmpBytes)) {
+        state.SkipWithError("the export failed");
+        return;
+      }
+      const std::string bytes(static_cast<size_t>(g_bmpBytes), 'b');
+      bool written = false;
+      floors.push_back(bench::Seconds([&] {
+        FILE* file = platform::OpenFile(plain.c_str(), "wb");
+        written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file) written = std::fclose(file) == 0 && written;
+      }));
+      if (!written) {
+        state.SkipWithError("the plain file was not written");
+        return;
+      }
     }
-    const std::string bytes(static_cast<size_t>(g_bmpBytes), 'b');
-    bool written = false;
-    const double floor = bench::Seconds([&] {
-      FILE* file = platform::OpenFile(plain.c_str(), "wb");
-      written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-      if (file) written = std::fclose(file) == 0 && written;
-    });
-    if (!written) {
-      state.SkipWithError("the plain file was not written");
-      return;
-    }
-    state.SetIterationTime(ours);
-    g_bmpRatios.push_back(ours / floor);
-    g_bmpFloor = floor;
-    g_bmpOurs = ours;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = ours / floor;
+    Record(state, floors, ours, {&g_bmpFloor, &g_bmpOurs, &g_bmpRatios});
   }
 }
 
@@ -186,17 +207,32 @@ bool SetUp() {
   if (!bench::RunSetUpScript(*g_host, "mkdir \"C:\\windows\\temp\\\"\nmovie 1 \"C:\\Titles\\bench\\main.dir\"\nload \"Keplex\"\n")) return false;
   g_instance = g_host->modules.New(g_host->modules.Require("Keplex"));
   MakeMember();
-  // One of each first, so that every run finds the files and the library warm.
+  // One of each first, so that every run finds the files (the ones each
+  // export and floor write over) and the library warm.
   CompressDirectly();
+  if (!SetOptions("kpexExportBMPOptions", {kemhost::Value::Integer(24), kemhost::Value::Integer(0),
+                                            kemhost::Value::Integer(0), kemhost::Value::Integer(0)}) ||
+      !Export("bench.bmp")) {
+    return false;
+  }
+  // The floor's file, as large as the picture's, for the first floor to
+  // write over.
+  uint64_t bytes = 0;
+  if (!platform::GetFileSize((std::string(kCache) + "bench.bmp").c_str(), &bytes)) return false;
+  const std::string filler(static_cast<size_t>(bytes), 'b');
+  FILE* plain = platform::OpenFile((std::string(kCache) + "plain.bin").c_str(), "wb");
+  const bool written = plain && std::fwrite(filler.data(), 1, filler.size(), plain) == filler.size();
+  if (!plain || std::fclose(plain) != 0 || !written) return false;
   return SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)}) &&
          Export("bench.jpg");
 }
 
 void Report() {
   Summary(g_jpegRatios, "JPEG q75 export / direct libjpeg-turbo", 1.3);
-  std::printf("  (last run: export %.2f ms, libjpeg-turbo %.2f ms, 1024 x 768)\n", g_jpegOurs * 1e3, g_jpegFloor * 1e3);
+  std::printf("  (last run's medians: export %.2f ms, libjpeg-turbo %.2f ms, 1024 x 768)\n", g_jpegOurs * 1e3,
+              g_jpegFloor * 1e3);
   Summary(g_bmpRatios, "24-bit BMP export / plain write of the same bytes", 2.0);
-  std::printf("  (last run: export %.2f ms, plain write %.2f ms, %llu bytes)\n", g_bmpOurs * 1e3, g_bmpFloor * 1e3,
+  std::printf("  (last run's medians: export %.2f ms, plain write %.2f ms, %llu bytes)\n", g_bmpOurs * 1e3, g_bmpFloor * 1e3,
               static_cast<unsigned long long>(g_bmpBytes));
 }
 

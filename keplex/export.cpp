@@ -187,15 +187,18 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
     if (!file) {
       state_.lastOSError = platform::LastError();
       code = kErrTempFile;
+    } else {
+      // The writer hands over whole chunks: each goes out in one write.
+      std::setvbuf(file, nullptr, _IONBF, 0);
     }
   }
   const size_t padded = PaddedRowSize(picture.width, depth);
   const uint32_t offset = depth == 8 ? 1078u : 54u;
+  // The headers and the colour table go out with the first rows.
+  std::string start;
   if (code == 0) {
     const uint64_t size = offset + static_cast<uint64_t>(padded) * static_cast<uint64_t>(picture.height);
-    const std::string headers =
-        BmpHeaders(picture.width, picture.height, depth, runLength, runLength ? 0u : static_cast<uint32_t>(size));
-    if (std::fwrite(headers.data(), 1, headers.size(), file) != headers.size()) code = kErrBmpWrite;
+    start = BmpHeaders(picture.width, picture.height, depth, runLength, runLength ? 0u : static_cast<uint32_t>(size));
   }
   if (code == 0 && depth == 8) {
     if (Note(services_.handles->LockHandle(picture.palette, &palette)) != kKemOk || !palette) {
@@ -211,7 +214,7 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
         table[4 * i + 2] = p[2 + 3 * i];
       }
       services_.handles->UnlockHandle(picture.palette);
-      if (std::fwrite(table, 1, sizeof table, file) != sizeof table) code = kErrBmpWrite;
+      start.append(reinterpret_cast<const char*>(table), sizeof table);
     }
   }
   if (code == 0 && (Note(services_.handles->LockHandle(picture.block, &pixels)) != kKemOk || !pixels)) {
@@ -223,9 +226,11 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
     const size_t width = static_cast<size_t>(picture.width);
     const size_t rowRoom = runLength ? 2 * width + 2 * (width / 127 + 1) + 2 : padded;
     const size_t chunkRows = std::max<size_t>(1, kChunkBytes / rowRoom);
-    rows_.resize(std::max(rows_.size(), std::min(chunkRows, static_cast<size_t>(picture.height)) * rowRoom));
+    rows_.resize(
+        std::max(rows_.size(), start.size() + std::min(chunkRows, static_cast<size_t>(picture.height)) * rowRoom));
     const uint8_t* base = static_cast<const uint8_t*>(pixels);
-    size_t filled = 0;
+    std::memcpy(rows_.data(), start.data(), start.size());
+    size_t filled = start.size();
     std::string runs;
     for (int32_t y = picture.height - 1; y >= 0 && code == 0; --y) {
       const uint8_t* from = RowFromTop(base, picture.view, y);
@@ -239,7 +244,7 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
         if (depth == 8) {
           std::memcpy(to, from, width);
         } else {
-          for (size_t x = 0; x < width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+          PackBgrRow(from, width, to);
         }
         const size_t used = width * (depth == 8 ? 1 : 3);
         std::memset(to + used, 0, padded - used);

@@ -1,6 +1,7 @@
 #include "keplex/writers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frame/byte_order.h"
 
@@ -55,6 +56,15 @@ void AppendRunLengthRow(const uint8_t* row, size_t width, std::string* out) {
   }
   out->push_back('\0');
   out->push_back('\0');
+}
+
+void PackBgrRow(const uint8_t* from, size_t width, uint8_t* to) {
+  if (width == 0) return;
+  // Each pixel's four bytes go in whole, one store each, and the next
+  // pixel's overwrite the unused one; the last pixel takes its three alone.
+  size_t x = 0;
+  for (; x + 1 < width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 4);
+  std::memcpy(to + 3 * x, from + 4 * x, 3);
 }
 
 size_t PaddedRowSize(int32_t width, int32_t bits) {

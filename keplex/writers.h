@@ -33,6 +33,10 @@ void AppendRunLengthRow(const uint8_t* row, size_t width, std::string* out);
 // (compression 0) or run-length (1); `fileSize` as it is known now.
 std::string BmpHeaders(int32_t width, int32_t height, int32_t bits, bool runLength, uint32_t fileSize);
 
+// One row of `width` 32-bit pixels (blue, green, red, unused) as 3-byte
+// pixels (blue, green, red): 3 × width bytes at `to`.
+void PackBgrRow(const uint8_t* from, size_t width, uint8_t* to);
+
 // Bytes of an uncompressed row, padded to a multiple of 4.
 size_t PaddedRowSize(int32_t width, int32_t bits);
 

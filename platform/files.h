@@ -15,7 +15,9 @@
 // does. A path without a drive ("\a") is on drive C, and a relative one
 // ("a\b", "C:a") is taken from the root of its drive. Each name
 // resolves by its exact spelling first (a correctly spelled path costs one
-// stat) and by a case-insensitive scan of its folder only when that fails;
+// stat, a new name in a correctly spelled folder two stats and a scan of
+// that folder) and by a case-insensitive scan of its folder only when that
+// fails;
 // names are stored in UTF-8 (Windows-1252 converts byte for byte, the five
 // undefined bytes as U+0081, U+008D, U+008F, U+0090, U+009D) and an entry
 // Windows-1252 cannot spell is invisible; a new entry keeps the spelling it

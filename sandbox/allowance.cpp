@@ -73,7 +73,7 @@ int32_t CopyFile(const std::string& source, const std::string& destination, doub
 // with the source where it was, when a rename cannot do it (another volume,
 // a destination that stays), so that the copy is made instead.
 bool MoveFile(const std::string& source, const std::string& destination) {
-  if (platform::Exists(destination.c_str())) platform::DeleteFile(destination.c_str());
+  platform::DeleteFile(destination.c_str());  // fails, harmlessly, when there is none
   int32_t count = 0;
   if (CreateFolders(destination, std::nullopt, &count, nullptr) != kOk) return false;
   return platform::MoveEntry(source.c_str(), destination.c_str());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "sandbox/errors.h"
 #include "sandbox/media_path.h"
@@ -100,8 +101,10 @@ int32_t CreateUniqueFolder(std::string_view parent, std::string* out, uint32_t* 
     const uint32_t r2 = NextRandom();
     const uint32_t r3 = NextRandom();
     const std::string folder = parentText + UniqueFolderName(r1, r2, r3);
-    if (platform::Exists(folder.c_str())) continue;
+    // Making the folder tells whether the name was taken (by a folder or a
+    // file) without a look of its own first.
     if (!platform::CreateFolder(folder.c_str())) {
+      if (platform::LastError() == platform::kErrAlreadyExists) continue;
       SetOsError(osError);
       return kErrUniqueFolderCreate;
     }

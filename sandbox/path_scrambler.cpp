@@ -16,20 +16,18 @@ constexpr int kClock3 = 11;
 constexpr int kFrameSteps = 22;
 constexpr int kWarmUpSteps = 100;
 
-uint32_t Parity(uint32_t value) {
-  value ^= value >> 16;
-  value ^= value >> 8;
-  value ^= value >> 4;
-  value ^= value >> 2;
-  value ^= value >> 1;
-  return value & 1;
-}
-
-uint32_t Shift(uint32_t reg, uint32_t taps, uint32_t mask) {
-  return ((reg << 1) & mask) | Parity(reg & taps);
-}
+uint32_t Parity(uint32_t value) { return static_cast<uint32_t>(__builtin_parity(value)); }
 
 uint32_t Bit(uint32_t reg, int bit) { return (reg >> bit) & 1; }
+
+// The register shifted when `clocked` is 1, else as it was. Without a
+// branch: the clocking bits are as good as random, so a branch would miss
+// half the time.
+uint32_t MaybeShift(uint32_t reg, uint32_t taps, uint32_t mask, uint32_t clocked) {
+  const uint32_t shifted = ((reg << 1) & mask) | Parity(reg & taps);
+  const uint32_t keep = clocked - 1;  // all ones when not clocked
+  return (shifted & ~keep) | (reg & keep);
+}
 
 // Shifts every register whose own clocking bit equals the majority of a,
 // b and c.
@@ -38,9 +36,9 @@ void Step(ScramblerRegisters* r, uint32_t a, uint32_t b, uint32_t c) {
   const uint32_t c1 = Bit(r->r1, kClock1);
   const uint32_t c2 = Bit(r->r2, kClock2);
   const uint32_t c3 = Bit(r->r3, kClock3);
-  if (c1 == majority) r->r1 = Shift(r->r1, kTaps1, kMask1);
-  if (c2 == majority) r->r2 = Shift(r->r2, kTaps2, kMask2);
-  if (c3 == majority) r->r3 = Shift(r->r3, kTaps3, kMask3);
+  r->r1 = MaybeShift(r->r1, kTaps1, kMask1, (c1 ^ majority) ^ 1);
+  r->r2 = MaybeShift(r->r2, kTaps2, kMask2, (c2 ^ majority) ^ 1);
+  r->r3 = MaybeShift(r->r3, kTaps3, kMask3, (c3 ^ majority) ^ 1);
 }
 
 }  // namespace

@@ -193,14 +193,12 @@ bool DriveFolder(char drive, std::string* nativeDir) {
   return true;
 }
 
-bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st) {
-  const std::string exact = Cp1252ToUtf8(name);
-  if (stat(NativeJoin(dir, exact).c_str(), st) == 0) {
-    *nativeName = exact;
-    return true;
-  }
-  if (errno != ENOENT) return false;
+namespace {
 
+// FindEntry's case-insensitive scan, for a name whose exact spelling
+// (`exact`, in UTF-8) is known to be missing.
+bool ScanForEntry(const std::string& dir, const std::string& name, const std::string& exact, std::string* nativeName,
+                  struct stat* st) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   const std::string folded = Cp1252UpperText(name);
@@ -223,8 +221,22 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
   return true;
 }
 
+}  // namespace
+
+bool FindEntry(const std::string& dir, const std::string& name, std::string* nativeName, struct stat* st) {
+  const std::string exact = Cp1252ToUtf8(name);
+  if (stat(NativeJoin(dir, exact).c_str(), st) == 0) {
+    *nativeName = exact;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  return ScanForEntry(dir, name, exact, nativeName, st);
+}
+
 bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
   Resolved r;
+  std::string dir;           // the folder of the last name, once found
+  std::string missingExact;  // the last name's exact spelling, known to be missing there
 
   // The common case: every name spelled as on disk costs one stat.
   if (!path.names.empty()) {
@@ -238,32 +250,46 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
       *out = std::move(r);
       return true;
     }
-  }
-
-  std::string dir;
-  if (!DriveFolder(path.drive, &dir)) return false;
-  if (path.names.empty()) {
-    r.native = dir;
-    r.isRoot = true;
-    r.exists = stat(dir.c_str(), &r.st) == 0;
-    *out = std::move(r);
-    return true;
-  }
-
-  for (size_t i = 0; i + 1 < path.names.size(); ++i) {
-    std::string nativeName;
-    struct stat st;
-    if (!FindEntry(dir, path.names[i], &nativeName, &st)) {
-      return Fail(errno == EACCES ? kErrAccessDenied : kErrPathNotFound);
+    // Next most common: a new entry in a folder spelled as on disk. One
+    // stat finds the folder; only the last name needs the scan, which
+    // looks for another case of it.
+    const size_t slash = full.rfind('/');
+    if (errno == ENOENT && path.names.size() > 1 && slash != std::string::npos) {
+      struct stat parent;
+      std::string folder(full, 0, slash);
+      if (stat(folder.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+        dir = std::move(folder);
+        missingExact.assign(full, slash + 1);
+      }
     }
-    if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
-    dir = NativeJoin(dir, nativeName);
+  }
+
+  if (dir.empty()) {
+    if (!DriveFolder(path.drive, &dir)) return false;
+    if (path.names.empty()) {
+      r.native = dir;
+      r.isRoot = true;
+      r.exists = stat(dir.c_str(), &r.st) == 0;
+      *out = std::move(r);
+      return true;
+    }
+    for (size_t i = 0; i + 1 < path.names.size(); ++i) {
+      std::string nativeName;
+      struct stat st;
+      if (!FindEntry(dir, path.names[i], &nativeName, &st)) {
+        return Fail(errno == EACCES ? kErrAccessDenied : kErrPathNotFound);
+      }
+      if (!S_ISDIR(st.st_mode)) return Fail(kErrPathNotFound);
+      dir = NativeJoin(dir, nativeName);
+    }
   }
 
   r.nativeParent = dir;
   r.name = path.names.back();
   std::string nativeName;
-  if (FindEntry(dir, r.name, &nativeName, &r.st)) {
+  const bool found = missingExact.empty() ? FindEntry(dir, r.name, &nativeName, &r.st)
+                                          : ScanForEntry(dir, r.name, missingExact, &nativeName, &r.st);
+  if (found) {
     if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
     r.native = NativeJoin(dir, nativeName);
     r.exists = true;

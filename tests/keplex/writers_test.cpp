@@ -1,5 +1,5 @@
 // The byte formats of Keplex's writers: the size text, the line-break
-// translation, run-length rows, and the DIB header check that refuses a
+// translation, run-length rows, packed 24-bit rows, and the DIB header check that refuses a
 // block whose sizes do not fit it.
 #include "keplex/writers.h"
 
@@ -71,6 +71,24 @@ TEST(BmpHeadersTest, PaddedRowsAndOffsets) {
   const std::string rle = BmpHeaders(3, 2, 8, true, 0);
   EXPECT_EQ(kem::GetU32(reinterpret_cast<const uint8_t*>(rle.data()) + 10), 1078u);
   EXPECT_EQ(kem::GetU32(reinterpret_cast<const uint8_t*>(rle.data()) + 30), 1u);
+}
+
+// Pixel i holds blue 3i, green 3i + 1, red 3i + 2 and an unused 0xEE, so a
+// packed row reads 0, 1, 2, ... with no 0xEE in it, for every width from
+// none to past two groups of four, and nothing is written after it.
+TEST(BmpRowsTest, PackedRowsKeepBlueGreenRedAndDropTheFourthByte) {
+  for (size_t width = 0; width <= 9; ++width) {
+    std::vector<uint8_t> pixels;
+    for (size_t i = 0; i < width; ++i) {
+      for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<uint8_t>(3 * i + c));
+      pixels.push_back(0xEE);
+    }
+    std::vector<uint8_t> row(3 * width + 4, 0x55);
+    PackBgrRow(pixels.data(), width, row.data());
+    std::vector<uint8_t> expected(3 * width + 4, 0x55);
+    for (size_t i = 0; i < 3 * width; ++i) expected[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(row, expected) << "width " << width;
+  }
 }
 
 // A 40-byte header for width x height at `bits`, with `used` colours.

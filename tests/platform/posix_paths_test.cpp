@@ -103,6 +103,27 @@ TEST_F(PosixPathsTest, TheExactSpellingWinsOverOtherCases) {
   platform::RemoveNativeTree(Native("drive_c/Dir"));
 }
 
+// A name missing in its exact spelling, in a folder that is spelled as on
+// disk: another case of it is still found, with what it is, and a name that
+// is not there at all is a missing file (2), not a missing path (3).
+TEST_F(PosixPathsTest, AnotherCaseOfTheLastNameIsFoundInAnExactlySpelledFolder) {
+  ASSERT_EQ(mkdir(Native("drive_c/Dir").c_str(), 0777), 0);
+  NativeWrite("drive_c/Dir/Data.txt", "mixed");
+  uint32_t attributes = 0;
+  EXPECT_TRUE(platform::GetAttributes("C:\\Dir\\DATA.TXT", &attributes));
+  EXPECT_EQ(attributes, platform::kAttrNormal);
+  EXPECT_EQ(ReadFile("C:\\Dir\\data.TXT"), "mixed");
+  EXPECT_FALSE(platform::GetAttributes("C:\\Dir\\DATA.TXT\\", &attributes));
+  EXPECT_EQ(platform::LastError(), 3u);
+  EXPECT_FALSE(platform::CreateFolder("C:\\Dir\\DATA.TXT"));
+  EXPECT_EQ(platform::LastError(), 183u);
+  EXPECT_FALSE(platform::Exists("C:\\Dir\\none.txt"));
+  EXPECT_EQ(platform::LastError(), 2u);
+  EXPECT_FALSE(platform::Exists("C:\\Dir\\none\\x.txt"));
+  EXPECT_EQ(platform::LastError(), 3u);
+  platform::RemoveNativeTree(Native("drive_c/Dir"));
+}
+
 TEST_F(PosixPathsTest, RenamingToAnotherCaseTakesTheNewSpelling) {
   WriteFile(Path("name.txt"), "1");
   ASSERT_TRUE(platform::MoveEntry(Path("name.txt").c_str(), Path("Name.TXT").c_str()));

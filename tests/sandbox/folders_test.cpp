@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,18 @@ TEST_F(SandboxFolders, UniqueFolderSkipsTakenNamesAndGivesUpAfterAHundred) {
   SetRandomSourceForTesting(&FixedRandom::Take, &always);
   EXPECT_EQ(CreateUniqueFolder(base_, &folder), kErrUniqueFolderNames);
   EXPECT_EQ(always.next, 300u);
+}
+
+// A file of the drawn name takes it as much as a folder does, in any case.
+TEST_F(SandboxFolders, UniqueFolderSkipsANameAFileHolds) {
+  FILE* file = platform::OpenFile((base_ + "ABCADEAG").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  FixedRandom taken{{0, 0, 0, 0x0f3a, 0x0215, 0x00ff}};
+  SetRandomSourceForTesting(&FixedRandom::Take, &taken);
+  std::string folder;
+  ASSERT_EQ(CreateUniqueFolder(base_, &folder), kOk);
+  EXPECT_EQ(folder, base_ + "kErfeGpv\\");
 }
 
 TEST_F(SandboxFolders, UniqueFolderNeedsAnExistingParentFolder) {
