@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "vaultkeep/database/favorites_manager.h"
 #include "vaultkeep/database/file_utils.h"
+#include "vaultkeep/database/tag_file.h"
 
 namespace vk {
 namespace {
@@ -154,35 +155,46 @@ void TTable::Rescan() {
         return TString(entry.c_str());
       }
       void RowFound(const TString& name, const TFileBytes* metadata) override {
-        TDataSet* row = hit && hit->row ? hit->row : table->Row(name);
-        if (row) {
+        if (TDataSet* row = hit && hit->row ? hit->row : table->Row(name)) {
           row->ReloadRead(table->Folder(), name, metadata, true);
           return;
         }
-        // A new row is read now and stored once the positions are known.
-        row = table->CreateRow(table->Folder() + name + TString("\\"));
-        if (!row) return;
-        row->ReloadRead(table->Folder(), name, metadata, false);
-        made.emplace(std::string(name.Text()), row);
+        // A new row is made once the positions are known: what was read
+        // waits till then.
+        made.push_back(Made{name, metadata != nullptr, read.size(), metadata ? metadata->Length() : 0});
+        if (metadata) read.append(metadata->Data(), static_cast<size_t>(metadata->Length()));
       }
+      struct Made {
+        TString name;
+        bool read;
+        size_t at;
+        int32_t length;
+      };
       TTable* table;
       const std::vector<TRowEntry>& rows;
       std::vector<uint8_t> found;
       size_t next = 0;
       const TRowEntry* hit = nullptr;
-      std::unordered_map<std::string, TDataSet*> made;
+      std::vector<Made> made;
+      std::string read;
     } refresh(this, RowsInOrder());
     positions_->Rescan(&refresh);
-    // New rows go into the table in the order of the positions, which
-    // decides where a row goes among keys equal without regard to case.
+    // New rows are made in the order of the positions, which decides where
+    // a row goes among keys equal without regard to case.
     if (!refresh.made.empty()) {
+      std::unordered_map<std::string, const Refresh::Made*> made;
+      made.reserve(refresh.made.size());
+      for (const Refresh::Made& row : refresh.made) made.emplace(row.name.Text(), &row);
+      TFileBytes metadata;
       positions_->Positions().ForEachEntry([&](const TString& name, uintptr_t) {
-        const auto it = refresh.made.find(name.Text());
-        if (it == refresh.made.end()) return;
-        StoreRow(name, it->second);
-        refresh.made.erase(it);
+        const auto it = made.find(name.Text());
+        if (it == made.end()) return;
+        const Refresh::Made& row = *it->second;
+        TDataSet* created = CreateRow(Folder() + name + TString("\\"));
+        if (!created || !StoreRow(name, created)) return;
+        if (row.read) metadata.Assign(refresh.read.data() + row.at, row.length);
+        created->ReloadRead(Folder(), name, row.read ? &metadata : nullptr, false);
       });
-      for (const auto& left : refresh.made) delete left.second;
     }
     // The rows the walk found are rows still; of the others, those without
     // a position go (the rows made by the walk have one).

@@ -58,8 +58,11 @@ class TTable : public TDataSetMap {
   TString GetKeyFieldName() const override { return keyFieldName_; }
 
   // Keeps the rows in step with the folder: the positions are rescanned,
-  // rows whose folder is gone are deleted, and every row is loaded
-  // (LoadRow) in ascending name order.
+  // rows whose folder is gone are deleted, and every row is loaded. Rows
+  // that need "metadata.txt" are refreshed from the read that found them
+  // as the folder walk goes, and new ones are made afterwards in the order
+  // of the positions; other rows are loaded (LoadRow) in ascending name
+  // order.
   virtual void Rescan();
   // SelectRows, when `table` is this table's name (false otherwise).
   virtual bool Select(const TString& table, const TPtrGroup<TString>& fields, const TDataValueMap& where,

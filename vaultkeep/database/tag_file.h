@@ -36,6 +36,9 @@ class TFileBytes {
   bool ReadBelow(platform::SubfolderFiles& files, const TString& folder, const std::string& subfolder,
                  const char* name, bool* isFile);
 
+  // Holds `length` bytes copied from `bytes`, as if a read had given them.
+  void Assign(const char* bytes, int32_t length) { text_.assign(bytes, static_cast<size_t>(length)); }
+
   // The bytes read (a zero byte follows them); "" before a successful Read.
   const char* Data() const { return text_.c_str(); }
   // How many bytes were read (text mode may give fewer than the file holds).
