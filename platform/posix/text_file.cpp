@@ -428,4 +428,106 @@ bool ReadTextFile(const char* path, std::string* out) {
   return read;
 }
 
+
+namespace {
+
+// Opens the native file `native` for appending, refused as OpenFile
+// refuses a read-only file; -1 with the last error set.
+int OpenForAppend(const std::string& native, int flags, struct stat* st) {
+  const int fd = open(native.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    posix::SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
+    return -1;
+  }
+  if (fstat(fd, st) != 0 || (st->st_mode & S_IWUSR) == 0) {
+    posix::SetLastError(kErrAccessDenied);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Writes all of `size` bytes; false with the last error set.
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t put = write(fd, bytes + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      posix::SetLastError(put < 0 ? ErrorFromErrno(errno) : kErrDiskFull);
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t restartAbove) {
+  WindowsPath parsed;
+  if (!ParseWindowsPath(path, &parsed)) return false;
+  // The common case, every name spelled as on disk: the file opens at its
+  // exact path. Anything else (another spelling, a new file, a folder on
+  // the way missing) is resolved as OpenFile resolves it.
+  std::string native;
+  std::string fresh;  // where a file started anew goes
+  int fd = -1;
+  struct stat st;
+  if (!parsed.names.empty() && !parsed.trailingSeparator) {
+    native = NativePath(parsed);
+    fd = open(native.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+      posix::SetLastError(ErrorFromErrno(errno));
+      return false;
+    }
+    if (fd >= 0 && (fstat(fd, &st) != 0 || (st.st_mode & S_IWUSR) == 0)) {
+      posix::SetLastError(kErrAccessDenied);
+      close(fd);
+      return false;
+    }
+    fresh = native;
+  }
+  if (fd < 0) {
+    Resolved r;
+    if (!ResolveParsed(parsed, false, &r)) return false;
+    if (r.isRoot || (r.exists && (S_ISDIR(r.st.st_mode) || (r.st.st_mode & S_IWUSR) == 0))) {
+      posix::SetLastError(kErrAccessDenied);
+      return false;
+    }
+    native = r.native;
+    fresh = r.nativeParent + "/" + Cp1252ToUtf8(r.name);
+    fd = OpenForAppend(native, O_CREAT, &st);
+    if (fd < 0) return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > restartAbove) {
+    close(fd);
+    unlink(native.c_str());
+    fd = OpenForAppend(fresh, O_CREAT, &st);
+    if (fd < 0) return false;
+  }
+
+  // The text with each "\n" as "\r\n", written at once: a line of the
+  // usual length is converted on the stack.
+  size_t pairs = 0;
+  for (size_t i = 0; i < size; ++i) pairs += text[i] == '\n' ? 1 : 0;
+  char small[1024];
+  std::string large;
+  char* converted = small;
+  if (size + pairs > sizeof small) {
+    large.resize(size + pairs);
+    converted = &large[0];
+  }
+  char* to = converted;
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') *to++ = '\r';
+    *to++ = text[i];
+  }
+  const bool written = WriteAll(fd, converted, size + pairs);
+  if (close(fd) != 0 && written) {
+    posix::SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return written;
+}
+
 }  // namespace platform
