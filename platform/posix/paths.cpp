@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -223,11 +225,11 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
   return true;
 }
 
-bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
+bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out, bool exactMissing) {
   Resolved r;
 
   // The common case: every name spelled as on disk costs one stat.
-  if (!path.names.empty()) {
+  if (!path.names.empty() && !exactMissing) {
     std::string full = NativePath(path);
     if (stat(full.c_str(), &r.st) == 0) {
       if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
@@ -284,6 +286,20 @@ bool ResolveExisting(const char* path, Resolved* out) {
 bool ResolveForCreate(const char* path, Resolved* out) {
   WindowsPath parsed;
   return ParseWindowsPath(path, &parsed) && ResolveParsed(parsed, false, out);
+}
+
+bool BasicStat(int dirfd, const char* path, int flags, struct stat* st) {
+  struct statx sx;
+  if (statx(dirfd, path, flags, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO, &sx) != 0) {
+    if (errno != ENOSYS) return false;
+    return fstatat(dirfd, path, st, flags) == 0;
+  }
+  *st = {};
+  st->st_mode = sx.stx_mode;
+  st->st_size = static_cast<off_t>(sx.stx_size);
+  st->st_ino = sx.stx_ino;
+  st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  return true;
 }
 
 uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st) {

@@ -27,6 +27,7 @@
 // handle whose key was deleted fails with ERROR_KEY_DELETED.
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,7 +145,7 @@ class Registry {
       walIndex_ = nullptr;
     }
     struct stat st;
-    const bool present = stat(path.c_str(), &st) == 0;
+    const bool present = BasicStat(AT_FDCWD, path.c_str(), 0, &st);
     if (db_ && (path != path_ || !present || st.st_dev != device_ || st.st_ino != inode_)) {
       // Another root, or this root's database was removed or replaced.
       ForgetStatements();
@@ -170,7 +171,7 @@ class Registry {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }
-    if (stat(path.c_str(), &st) != 0) {
+    if (!BasicStat(AT_FDCWD, path.c_str(), 0, &st)) {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }

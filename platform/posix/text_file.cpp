@@ -439,7 +439,7 @@ int OpenForAppend(const std::string& native, int flags, struct stat* st) {
     posix::SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
     return -1;
   }
-  if (fstat(fd, st) != 0 || (st->st_mode & S_IWUSR) == 0) {
+  if (!BasicStat(fd, "", AT_EMPTY_PATH, st) || (st->st_mode & S_IWUSR) == 0) {
     posix::SetLastError(kErrAccessDenied);
     close(fd);
     return -1;
@@ -480,7 +480,7 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
       posix::SetLastError(ErrorFromErrno(errno));
       return false;
     }
-    if (fd >= 0 && (fstat(fd, &st) != 0 || (st.st_mode & S_IWUSR) == 0)) {
+    if (fd >= 0 && (!BasicStat(fd, "", AT_EMPTY_PATH, &st) || (st.st_mode & S_IWUSR) == 0)) {
       posix::SetLastError(kErrAccessDenied);
       close(fd);
       return false;
