@@ -78,20 +78,33 @@ uint32_t ErrorFromErrno(int err, uint32_t notFound) {
   }
 }
 
-std::string RootFolder() {
-  std::string root;
+namespace {
+
+// Appends the root to `out`, with room reserved for `more` bytes after it.
+void AppendRootFolder(std::string* out, size_t more) {
+  const size_t start = out->size();
   const char* env = std::getenv("KEM_ROOT");
   if (env && *env) {
-    root = env;
+    out->reserve(start + std::strlen(env) + more);
+    out->append(env);
   } else {
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
       const passwd* pw = getpwuid(getuid());
       home = pw ? pw->pw_dir : "/tmp";
     }
-    root = std::string(home) + "/.local/share/kem";
+    constexpr char kBelowHome[] = "/.local/share/kem";
+    out->reserve(start + std::strlen(home) + sizeof kBelowHome + more);
+    out->append(home).append(kBelowHome);
   }
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  while (out->size() > start + 1 && out->back() == '/') out->pop_back();
+}
+
+}  // namespace
+
+std::string RootFolder() {
+  std::string root;
+  AppendRootFolder(&root, 0);
   return root;
 }
 
@@ -124,12 +137,17 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
     return Fail(kErrPathNotFound);  // network paths are not mapped
   }
 
-  // Split at separators, keeping the raw components (views of the path).
-  std::string_view raw[kMaxPath / 2 + 1];
+  // Split at separators, keeping where the raw components lie in the path
+  // (left uninitialized: only the first `count` are ever read).
+  struct Piece {
+    const char* start;
+    size_t length;
+  };
+  Piece pieces[kMaxPath / 2 + 1];
   size_t count = 0;
   for (const char* start = p;;) {
     while (*p && !IsSeparator(*p)) ++p;
-    if (p > start) raw[count++] = std::string_view(start, static_cast<size_t>(p - start));
+    if (p > start) pieces[count++] = {start, static_cast<size_t>(p - start)};
     if (!*p) {
       // A path that ends in a separator after a name names a folder.
       if (p == start && count > 0) parsed.trailingSeparator = true;
@@ -141,7 +159,7 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
   parsed.names.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;
-    const std::string_view component = raw[i];
+    const std::string_view component(pieces[i].start, pieces[i].length);
     if (last && keepLastRaw && !parsed.trailingSeparator) {
       // A pattern keeps its wildcards; "*." is "*" as for any name.
       parsed.names.emplace_back(component == "." || component == ".." ? component
@@ -168,8 +186,11 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
 }
 
 std::string NativePath(const WindowsPath& path) {
-  std::string full = RootFolder();
-  full.reserve(full.size() + 16 + 2 * kMaxPath);
+  // A Windows-1252 character takes at most three bytes in UTF-8.
+  size_t names = 0;
+  for (const std::string& name : path.names) names += 1 + 3 * name.size();
+  std::string full;
+  AppendRootFolder(&full, 8 + names);
   full += "/drive_";
   full += path.drive;
   for (const std::string& name : path.names) {

@@ -508,8 +508,13 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
 
   // The text with each "\n" as "\r\n", written at once: a line of the
   // usual length is converted on the stack.
+  const char* const end = text + size;
   size_t pairs = 0;
-  for (size_t i = 0; i < size; ++i) pairs += text[i] == '\n' ? 1 : 0;
+  for (const char* at = text; at < end; ++pairs) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!at) break;
+    ++at;
+  }
   char small[1024];
   std::string large;
   char* converted = small;
@@ -518,9 +523,16 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
     converted = &large[0];
   }
   char* to = converted;
-  for (size_t i = 0; i < size; ++i) {
-    if (text[i] == '\n') *to++ = '\r';
-    *to++ = text[i];
+  for (const char* at = text; at < end;) {
+    const auto* line = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    const size_t run = static_cast<size_t>((line ? line : end) - at);
+    std::memcpy(to, at, run);
+    to += run;
+    at += run;
+    if (!line) break;
+    *to++ = '\r';
+    *to++ = '\n';
+    ++at;
   }
   const bool written = WriteAll(fd, converted, size + pairs);
   if (close(fd) != 0 && written) {
