@@ -349,7 +349,7 @@ class Registry {
   RegHandle next_ = 0x1000;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;
   // Path reads are few (the machine log's folder, read for every line it
-  // writes): a handful of answers, all of one data version.
+  // writes): a handful of answers, all under one mark.
   static constexpr size_t kKeptAnswers = 16;
   std::unordered_map<std::string, ReadAnswer> answers_;
   ChangeMark answersMark_;
