@@ -428,20 +428,17 @@ bool ReadTextFile(const char* path, std::string* out) {
   return read;
 }
 
-
 namespace {
 
-// Opens the native file `native` for appending, refused as OpenFile
-// refuses a read-only file; -1 with the last error set.
+// Opens the native file `native` for appending, with its mode and size in
+// `st`; a read-only file is refused as OpenFile refuses it (EACCES, which
+// a privileged user would otherwise pass). -1 with errno set.
 int OpenForAppend(const std::string& native, int flags, struct stat* st) {
   const int fd = open(native.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    posix::SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
-    return -1;
-  }
+  if (fd < 0) return -1;
   if (!BasicStat(fd, "", AT_EMPTY_PATH, st) || (st->st_mode & S_IWUSR) == 0) {
-    posix::SetLastError(kErrAccessDenied);
     close(fd);
+    errno = EACCES;
     return -1;
   }
   return fd;
@@ -475,14 +472,9 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
   struct stat st;
   if (!parsed.names.empty() && !parsed.trailingSeparator) {
     native = NativePath(parsed);
-    fd = open(native.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    fd = OpenForAppend(native, 0, &st);
     if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
       posix::SetLastError(ErrorFromErrno(errno));
-      return false;
-    }
-    if (fd >= 0 && (!BasicStat(fd, "", AT_EMPTY_PATH, &st) || (st.st_mode & S_IWUSR) == 0)) {
-      posix::SetLastError(kErrAccessDenied);
-      close(fd);
       return false;
     }
     fresh = native;
@@ -497,13 +489,15 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
     native = r.native;
     fresh = r.nativeParent + "/" + Cp1252ToUtf8(r.name);
     fd = OpenForAppend(native, O_CREAT, &st);
-    if (fd < 0) return false;
   }
-  if (static_cast<uint64_t>(st.st_size) > restartAbove) {
+  if (fd >= 0 && static_cast<uint64_t>(st.st_size) > restartAbove) {
     close(fd);
     unlink(native.c_str());
     fd = OpenForAppend(fresh, O_CREAT, &st);
-    if (fd < 0) return false;
+  }
+  if (fd < 0) {
+    posix::SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
+    return false;
   }
 
   // The text with each "\n" as "\r\n", written at once: a line of the

@@ -201,7 +201,7 @@ TEST_F(PosixRegistryTest, AKeptPathAnswerFollowsEveryCommitOfAnotherConnection) 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   sqlite3_busy_timeout(other, 5000);
-  const auto run = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+  const auto run = [&other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
   ASSERT_EQ(run("BEGIN IMMEDIATE"), SQLITE_OK);
   ASSERT_EQ(run("UPDATE keys SET value = 'B' WHERE folded = 'kept'"), SQLITE_OK);
   EXPECT_EQ(read(), "A");
