@@ -99,8 +99,8 @@ bool ReadTextFile(const char* path, std::string* out);
 // read-only file refused (5). A file already larger than `restartAbove`
 // bytes is deleted first and the text starts it anew. False, with the
 // error set, when the file does not open or the text is not all written.
-// On POSIX a file spelled as on disk costs one open, one fstat, one write
-// and one close.
+// On POSIX a file spelled as on disk costs one open, one look at its mode
+// and size, one write and one close.
 bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t restartAbove);
 
 // "C:\windows", without a trailing backslash.
