@@ -118,6 +118,16 @@ class SubfolderFiles {
   State* state_;
 };
 
+// Appends `size` bytes of `text` to the file at `path` in text mode, as
+// OpenFile(path, "a"), one fwrite and fclose give it: "\n" written as
+// "\r\n", a missing file created in the spelling given, a folder or a
+// read-only file refused (5). A file already larger than `restartAbove`
+// bytes is deleted first and the text starts it anew. False, with the
+// error set, when the file does not open or the text is not all written.
+// On POSIX a file spelled as on disk costs one open, one look at its mode
+// and size, one write and one close.
+bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t restartAbove);
+
 // "C:\windows", without a trailing backslash.
 std::string WindowsFolder();
 

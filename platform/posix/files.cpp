@@ -104,8 +104,22 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool GetAttributes(const char* path, uint32_t* attributes) {
+  WindowsPath parsed;
+  if (!ParseWindowsPath(path, &parsed)) return false;
+  // The common case, every name spelled as on disk: the entry is asked
+  // for its mode alone.
+  bool exactMissing = false;
+  if (!parsed.names.empty()) {
+    struct stat st;
+    if (BasicStat(AT_FDCWD, NativePath(parsed).c_str(), 0, &st)) {
+      if (parsed.trailingSeparator && !IsFolder(st)) return Fail(kErrPathNotFound);
+      *attributes = AttributesOf(parsed.names.back(), st);
+      return true;
+    }
+    exactMissing = true;
+  }
   Resolved r;
-  if (!ResolveExisting(path, &r)) return false;
+  if (!ResolveParsed(parsed, true, &r, exactMissing)) return false;
   *attributes = r.isRoot ? kAttrFolder : AttributesOf(r.name, r.st);
   return true;
 }

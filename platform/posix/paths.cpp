@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,20 +78,33 @@ uint32_t ErrorFromErrno(int err, uint32_t notFound) {
   }
 }
 
-std::string RootFolder() {
-  std::string root;
+namespace {
+
+// Appends the root to `out`, with room reserved for `more` bytes after it.
+void AppendRootFolder(std::string* out, size_t more) {
+  const size_t start = out->size();
   const char* env = std::getenv("KEM_ROOT");
   if (env && *env) {
-    root = env;
+    out->reserve(start + std::strlen(env) + more);
+    out->append(env);
   } else {
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
       const passwd* pw = getpwuid(getuid());
       home = pw ? pw->pw_dir : "/tmp";
     }
-    root = std::string(home) + "/.local/share/kem";
+    constexpr char kBelowHome[] = "/.local/share/kem";
+    out->reserve(start + std::strlen(home) + sizeof kBelowHome + more);
+    out->append(home).append(kBelowHome);
   }
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  while (out->size() > start + 1 && out->back() == '/') out->pop_back();
+}
+
+}  // namespace
+
+std::string RootFolder() {
+  std::string root;
+  AppendRootFolder(&root, 0);
   return root;
 }
 
@@ -122,12 +137,17 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
     return Fail(kErrPathNotFound);  // network paths are not mapped
   }
 
-  // Split at separators, keeping the raw components (views of the path).
-  std::string_view raw[kMaxPath / 2 + 1];
+  // Split at separators, keeping where the raw components lie in the path
+  // (left uninitialized: only the first `count` are ever read).
+  struct Piece {
+    const char* start;
+    size_t length;
+  };
+  Piece pieces[kMaxPath / 2 + 1];
   size_t count = 0;
   for (const char* start = p;;) {
     while (*p && !IsSeparator(*p)) ++p;
-    if (p > start) raw[count++] = std::string_view(start, static_cast<size_t>(p - start));
+    if (p > start) pieces[count++] = {start, static_cast<size_t>(p - start)};
     if (!*p) {
       // A path that ends in a separator after a name names a folder.
       if (p == start && count > 0) parsed.trailingSeparator = true;
@@ -139,7 +159,7 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
   parsed.names.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;
-    const std::string_view component = raw[i];
+    const std::string_view component(pieces[i].start, pieces[i].length);
     if (last && keepLastRaw && !parsed.trailingSeparator) {
       // A pattern keeps its wildcards; "*." is "*" as for any name.
       parsed.names.emplace_back(component == "." || component == ".." ? component
@@ -166,8 +186,11 @@ bool ParseWindowsPath(const char* path, WindowsPath* out, bool keepLastRaw) {
 }
 
 std::string NativePath(const WindowsPath& path) {
-  std::string full = RootFolder();
-  full.reserve(full.size() + 16 + 2 * kMaxPath);
+  // A Windows-1252 character takes at most three bytes in UTF-8.
+  size_t names = 0;
+  for (const std::string& name : path.names) names += 1 + 3 * name.size();
+  std::string full;
+  AppendRootFolder(&full, 8 + names);
   full += "/drive_";
   full += path.drive;
   for (const std::string& name : path.names) {
@@ -233,7 +256,7 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* nat
   return ScanForEntry(dir, name, exact, nativeName, st);
 }
 
-bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
+bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out, bool exactMissing) {
   Resolved r;
   std::string dir;           // the folder of the last name, once found
   std::string missingExact;  // the last name's exact spelling, known to be missing there
@@ -241,7 +264,7 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
   // The common case: every name spelled as on disk costs one stat.
   if (!path.names.empty()) {
     std::string full = NativePath(path);
-    if (stat(full.c_str(), &r.st) == 0) {
+    if (!exactMissing && stat(full.c_str(), &r.st) == 0) {
       if (path.trailingSeparator && !S_ISDIR(r.st.st_mode) && mustExist) return Fail(kErrPathNotFound);
       r.nativeParent.assign(full, 0, full.rfind('/'));
       r.native = std::move(full);
@@ -254,7 +277,7 @@ bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out) {
     // stat finds the folder; only the last name needs the scan, which
     // looks for another case of it.
     const size_t slash = full.rfind('/');
-    if (errno == ENOENT && path.names.size() > 1 && slash != std::string::npos) {
+    if ((exactMissing || errno == ENOENT) && path.names.size() > 1 && slash != std::string::npos) {
       struct stat parent;
       std::string folder(full, 0, slash);
       if (stat(folder.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
@@ -310,6 +333,20 @@ bool ResolveExisting(const char* path, Resolved* out) {
 bool ResolveForCreate(const char* path, Resolved* out) {
   WindowsPath parsed;
   return ParseWindowsPath(path, &parsed) && ResolveParsed(parsed, false, out);
+}
+
+bool BasicStat(int dirfd, const char* path, int flags, struct stat* st) {
+  struct statx sx;
+  if (statx(dirfd, path, flags, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO, &sx) != 0) {
+    if (errno != ENOSYS) return false;
+    return fstatat(dirfd, path, st, flags) == 0;
+  }
+  *st = {};
+  st->st_mode = sx.stx_mode;
+  st->st_size = static_cast<off_t>(sx.stx_size);
+  st->st_ino = sx.stx_ino;
+  st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  return true;
 }
 
 uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st) {

@@ -116,7 +116,16 @@ bool ResolveExisting(const char* path, Resolved* out);
 bool ResolveForCreate(const char* path, Resolved* out);
 
 // Resolves an already parsed path; see ResolveExisting / ResolveForCreate.
-bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out);
+// `exactMissing` says the caller found nothing at the exact spelling
+// already, so it is not looked at again.
+bool ResolveParsed(const WindowsPath& path, bool mustExist, Resolved* out, bool exactMissing = false);
+
+// A stat of `path` relative to `dirfd` (with AT_EMPTY_PATH in `flags` and
+// an empty path, of the open file `dirfd`) that fills only st_mode,
+// st_size, st_ino and st_dev and zeroes the rest: the file system is asked
+// for nothing more, which costs markedly less than a whole stat of a file
+// with writes pending. False with errno set.
+bool BasicStat(int dirfd, const char* path, int flags, struct stat* st);
 
 // Windows-style attributes of a native entry named `cp1252Name`.
 uint32_t AttributesOf(const std::string& cp1252Name, const struct stat& st);

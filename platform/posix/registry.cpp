@@ -2,6 +2,24 @@
 // by every process on the root: WAL journal, a busy timeout, and one
 // transaction per operation.
 //
+// A read by path (RegGetDefaultTextAt) keeps its answer while nothing has
+// been committed since. In WAL mode every commit, by any connection of any
+// process, rewrites the header of the WAL index (the "-shm" file every
+// connection maps): a counter, the last frame, the salts. SQLite itself
+// compares that header with its own copy to know whether its cache is
+// stale. The connection here maps the same memory (through its own file's
+// xShmMap, so no second descriptor of the file exists to lose its locks),
+// copies the header before each read transaction it keeps an answer of,
+// and gives the kept answer only while the header still holds the same
+// bytes, both copies of it alike. A writer writes the second copy first
+// and the first last, so a header caught halfway shows two copies that
+// differ and counts as a change. No lock and no system call is needed.
+// The database cannot leave WAL mode while this connection is open (that
+// needs every other connection gone), and a connection that is not in WAL
+// mode compares PRAGMA data_version instead. A database removed or
+// replaced under the connection is found by the stat every operation
+// makes, which ends the connection and its answers.
+//
 // A key is a row: its parent's id, its name as created, the name folded to
 // lower case (unique below a parent; the enumeration order, as the win32
 // build's hives keep it) and its default value (NULL when it has none).
@@ -9,10 +27,12 @@
 // handle whose key was deleted fails with ERROR_KEY_DELETED.
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -33,6 +53,10 @@ namespace {
 constexpr int64_t kClassesRootId = 1;
 constexpr int64_t kCurrentUserId = 2;
 constexpr int kBusyTimeoutMs = 15000;
+// The WAL index: the size of the regions SQLite maps it in, and of each of
+// the two copies of its header at its start.
+constexpr int kWalIndexRegion = 32768;
+constexpr size_t kWalHeaderBytes = 48;
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -118,15 +142,17 @@ class Registry {
       prepared_.clear();
       ForgetAnswers();
       db_ = nullptr;
+      walIndex_ = nullptr;
     }
     struct stat st;
-    const bool present = stat(path.c_str(), &st) == 0;
+    const bool present = BasicStat(AT_FDCWD, path.c_str(), 0, &st);
     if (db_ && (path != path_ || !present || st.st_dev != device_ || st.st_ino != inode_)) {
       // Another root, or this root's database was removed or replaced.
       ForgetStatements();
       ForgetAnswers();
       sqlite3_close_v2(db_);
       db_ = nullptr;
+      walIndex_ = nullptr;
       handles_.clear();  // they named keys of the other database
     }
     if (db_) return true;
@@ -145,10 +171,13 @@ class Registry {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }
-    if (stat(path.c_str(), &st) != 0) {
+    if (!BasicStat(AT_FDCWD, path.c_str(), 0, &st)) {
       sqlite3_close_v2(db);
       return Fail(kErrRegistryIoFailed);
     }
+    // The hive roots were read, so a connection in WAL mode has its index
+    // mapped by now.
+    walIndex_ = IsWal(db) ? MappedWalIndex(db) : nullptr;
     db_ = db;
     path_ = path;
     device_ = st.st_dev;
@@ -169,6 +198,7 @@ class Registry {
       sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    walIndex_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*>().swap(prepared_);
     // Swapped, not cleared, so their memory goes too.
     std::unordered_map<std::string, ReadAnswer>().swap(answers_);
@@ -253,31 +283,58 @@ class Registry {
     return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
   }
 
+  // What shows whether anything was committed: the WAL index header when
+  // the connection maps it, else the data version.
+  struct ChangeMark {
+    bool valid = false;
+    unsigned char header[kWalHeaderBytes] = {};
+    int64_t version = -1;
+  };
+
+  // The mark as it stands now. With the WAL index mapped it is taken
+  // before the read transaction whose answers it is to guard, so a commit
+  // after it shows; without, it is the data version read in the
+  // transaction open (or in one of its own).
+  ChangeMark Mark() {
+    ChangeMark mark;
+    if (walIndex_) {
+      mark.valid = ReadWalHeader(mark.header);
+    } else {
+      mark.version = DataVersion();
+      mark.valid = mark.version >= 0;
+    }
+    return mark;
+  }
+
+  bool UsesWalIndex() const { return walIndex_ != nullptr; }
+
   // The kept answer of a path read, when nothing has been committed since
   // it was read: this connection's writes forget the answers (ForgetAnswers)
-  // and another connection's commit changes the data version.
+  // and another connection's commit changes the mark.
   const ReadAnswer* KeptAnswer(const std::string& read) {
-    if (answers_.empty()) return nullptr;
+    if (answers_.empty() || !answersMark_.valid) return nullptr;
     const auto found = answers_.find(read);
     if (found == answers_.end()) return nullptr;
-    const int64_t version = DataVersion();
-    if (version < 0 || version != answersVersion_) {
+    const ChangeMark now = Mark();
+    if (!now.valid || !SameMark(now, answersMark_)) {
       ForgetAnswers();
       return nullptr;
     }
     return &found->second;
   }
 
-  // Keeps the answer of a path read made in a transaction that read the
-  // data version `version`.
-  void KeepAnswer(const std::string& read, int64_t version, const ReadAnswer& answer) {
-    if (version < 0) return;
-    if (version != answersVersion_ || answers_.size() >= kKeptAnswers) ForgetAnswers();
-    answersVersion_ = version;
+  // Keeps the answer of a path read guarded by `mark`.
+  void KeepAnswer(const std::string& read, const ChangeMark& mark, const ReadAnswer& answer) {
+    if (!mark.valid) return;
+    if (!answersMark_.valid || !SameMark(mark, answersMark_) || answers_.size() >= kKeptAnswers) ForgetAnswers();
+    answersMark_ = mark;
     answers_[read] = answer;
   }
 
-  void ForgetAnswers() { answers_.clear(); }
+  void ForgetAnswers() {
+    answers_.clear();
+    answersMark_ = ChangeMark();
+  }
 
   std::mutex& mutex() { return mutex_; }
 
@@ -292,10 +349,48 @@ class Registry {
   RegHandle next_ = 0x1000;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;
   // Path reads are few (the machine log's folder, read for every line it
-  // writes): a handful of answers, all of one data version.
+  // writes): a handful of answers, all under one mark.
   static constexpr size_t kKeptAnswers = 16;
   std::unordered_map<std::string, ReadAnswer> answers_;
-  int64_t answersVersion_ = -1;
+  ChangeMark answersMark_;
+  // The first bytes of the connection's mapped WAL index (its two header
+  // copies), or null when it has none.
+  const volatile unsigned char* walIndex_ = nullptr;
+
+  static bool SameMark(const ChangeMark& a, const ChangeMark& b) {
+    return a.version == b.version && std::memcmp(a.header, b.header, sizeof a.header) == 0;
+  }
+
+  // Whether the connection's journal is the WAL.
+  static bool IsWal(sqlite3* db) {
+    Statement s(db, "PRAGMA journal_mode");
+    return s.Step() == SQLITE_ROW && s.Text(0) == "wal";
+  }
+
+  // The start of the WAL index as the connection has it mapped; null when
+  // its file offers no shared memory or has none mapped yet.
+  static const volatile unsigned char* MappedWalIndex(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+      return nullptr;
+    }
+    volatile void* region = nullptr;
+    // The index's first region, never grown from here: SQLite maps its
+    // index in regions of this size.
+    if (file->pMethods->xShmMap(file, 0, kWalIndexRegion, 0, &region) != SQLITE_OK || !region) return nullptr;
+    return static_cast<const volatile unsigned char*>(region);
+  }
+
+  // The WAL index header (the first copy); false while the two copies
+  // differ, as when a writer is halfway through rewriting them.
+  bool ReadWalHeader(unsigned char* header) const {
+    unsigned char second[kWalHeaderBytes];
+    for (size_t i = 0; i < kWalHeaderBytes; ++i) header[i] = walIndex_[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (size_t i = 0; i < kWalHeaderBytes; ++i) second[i] = walIndex_[kWalHeaderBytes + i];
+    return std::memcmp(header, second, kWalHeaderBytes) == 0;
+  }
 
   void ForgetStatements() {
     for (const auto& entry : prepared_) sqlite3_finalize(entry.second);
@@ -541,20 +636,23 @@ bool RegGetDefaultTextAt(RegHandle parent, const char* path, std::string* out) {
     *out = answer.text;
     return true;
   };
-  // Only reading the data version when nothing changed since the last
-  // same read.
+  // The kept answer when nothing was committed since the last same read.
   if (const ReadAnswer* kept = op.registry().KeptAnswer(read)) return give(*kept);
-  // Otherwise one read transaction for the walk and the value.
+  // Otherwise one read transaction for the walk and the value, its mark
+  // taken before it starts (the header) or in it (the data version).
   std::vector<std::string> names;
-  if (!SplitKeyPath(path, &names) || !op.Begin(false)) return false;
-  const int64_t version = op.registry().DataVersion();
+  if (!SplitKeyPath(path, &names)) return false;
+  Registry::ChangeMark mark;
+  if (op.registry().UsesWalIndex()) mark = op.registry().Mark();
+  if (!op.Begin(false)) return false;
+  if (!op.registry().UsesWalIndex()) mark = op.registry().Mark();
   ReadAnswer answer;
   if (!op.Key(parent, &id) || !op.Walk(id, names, false, &id) || !op.Value(id, &answer.text)) {
     answer.error = GetLastErrorValue();
     // A failing database gives no answer to keep.
     if (answer.error == kErrRegistryIoFailed) return false;
   }
-  op.registry().KeepAnswer(read, version, answer);
+  op.registry().KeepAnswer(read, mark, answer);
   return give(answer);
 }
 

@@ -507,4 +507,112 @@ bool SubfolderFiles::ReadText(const std::string& subfolder, const char* name, st
   return ReadTextFile(full.c_str(), out);
 }
 
+namespace {
+
+// Opens the native file `native` for appending, with its mode and size in
+// `st`; a read-only file is refused as OpenFile refuses it (EACCES, which
+// a privileged user would otherwise pass). -1 with errno set.
+int OpenForAppend(const std::string& native, int flags, struct stat* st) {
+  const int fd = open(native.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (!BasicStat(fd, "", AT_EMPTY_PATH, st) || (st->st_mode & S_IWUSR) == 0) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+// Writes all of `size` bytes; false with the last error set.
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t put = write(fd, bytes + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      posix::SetLastError(put < 0 ? ErrorFromErrno(errno) : kErrDiskFull);
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t restartAbove) {
+  WindowsPath parsed;
+  if (!ParseWindowsPath(path, &parsed)) return false;
+  // The common case, every name spelled as on disk: the file opens at its
+  // exact path. Anything else (another spelling, a new file, a folder on
+  // the way missing) is resolved as OpenFile resolves it.
+  std::string native;
+  std::string fresh;  // where a file started anew goes
+  int fd = -1;
+  struct stat st;
+  if (!parsed.names.empty() && !parsed.trailingSeparator) {
+    native = NativePath(parsed);
+    fd = OpenForAppend(native, 0, &st);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+      posix::SetLastError(ErrorFromErrno(errno));
+      return false;
+    }
+    fresh = native;
+  }
+  if (fd < 0) {
+    Resolved r;
+    if (!ResolveParsed(parsed, false, &r)) return false;
+    if (r.isRoot || (r.exists && (S_ISDIR(r.st.st_mode) || (r.st.st_mode & S_IWUSR) == 0))) {
+      posix::SetLastError(kErrAccessDenied);
+      return false;
+    }
+    native = r.native;
+    fresh = r.nativeParent + "/" + Cp1252ToUtf8(r.name);
+    fd = OpenForAppend(native, O_CREAT, &st);
+  }
+  if (fd >= 0 && static_cast<uint64_t>(st.st_size) > restartAbove) {
+    close(fd);
+    unlink(native.c_str());
+    fd = OpenForAppend(fresh, O_CREAT, &st);
+  }
+  if (fd < 0) {
+    posix::SetLastError(ErrorFromErrno(errno, kErrPathNotFound));
+    return false;
+  }
+
+  // The text with each "\n" as "\r\n", written at once: a line of the
+  // usual length is converted on the stack.
+  const char* const end = text + size;
+  size_t pairs = 0;
+  for (const char* at = text; at < end; ++pairs) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!at) break;
+    ++at;
+  }
+  char small[1024];
+  std::string large;
+  char* converted = small;
+  if (size + pairs > sizeof small) {
+    large.resize(size + pairs);
+    converted = &large[0];
+  }
+  char* to = converted;
+  for (const char* at = text; at < end;) {
+    const auto* line = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    const size_t run = static_cast<size_t>((line ? line : end) - at);
+    std::memcpy(to, at, run);
+    to += run;
+    at += run;
+    if (!line) break;
+    *to++ = '\r';
+    *to++ = '\n';
+    ++at;
+  }
+  const bool written = WriteAll(fd, converted, size + pairs);
+  if (close(fd) != 0 && written) {
+    posix::SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return written;
+}
+
 }  // namespace platform

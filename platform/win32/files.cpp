@@ -141,6 +141,22 @@ bool SubfolderFiles::ReadText(const std::string& subfolder, const char* name, st
   return ReadTextFile(full.c_str(), out);
 }
 
+bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t restartAbove) {
+  FILE* file = OpenFile(path, "a");
+  if (!file) return false;
+  // The size is asked of the open file, so the path is looked up once.
+  long end = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);
+  if (end > 0 && static_cast<uint64_t>(end) > restartAbove) {
+    std::fclose(file);
+    DeleteFile(path);
+    file = OpenFile(path, "a");
+    if (!file) return false;
+  }
+  const bool written = size == 0 || std::fwrite(text, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
 std::string WindowsFolder() { return FromBuffer(WindowsDirectory); }
 
 std::string TempFolder() { return FromBuffer(::GetTempPathA); }

@@ -181,6 +181,71 @@ TEST_F(PosixRegistryTest, APathReadSeesWhatAnotherProcessOrConnectionCommitted) 
   EXPECT_EQ(platform::LastError(), platform::kErrFileNotFound);
 }
 
+// The kept answer of a path read against every way another connection
+// changes the database: a write still open is not seen and its commit is,
+// a commit after the WAL was checkpointed and started over is seen, the
+// database does not leave WAL mode under an open connection, and a
+// database removed and made anew by another process is read afresh.
+TEST_F(PosixRegistryTest, AKeptPathAnswerFollowsEveryCommitOfAnotherConnection) {
+  RegHandle key = 0;
+  ASSERT_TRUE(platform::RegCreateKey(key_, "kept", &key));
+  ASSERT_TRUE(platform::RegSetDefaultText(key, "A"));
+  platform::RegCloseKey(key);
+  const auto read = [this] {
+    std::string value;
+    return platform::RegGetDefaultTextAt(key_, "kept", &value) ? value : std::string("<none>");
+  };
+  ASSERT_EQ(read(), "A");
+  ASSERT_EQ(read(), "A");
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  const auto run = [&other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+  ASSERT_EQ(run("BEGIN IMMEDIATE"), SQLITE_OK);
+  ASSERT_EQ(run("UPDATE keys SET value = 'B' WHERE folded = 'kept'"), SQLITE_OK);
+  EXPECT_EQ(read(), "A");
+  ASSERT_EQ(run("COMMIT"), SQLITE_OK);
+  EXPECT_EQ(read(), "B");
+
+  // Everything checkpointed and the WAL emptied: the next commit starts it
+  // over from its first frame.
+  ASSERT_EQ(run("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+  EXPECT_EQ(read(), "B");
+  ASSERT_EQ(run("UPDATE keys SET value = 'C' WHERE folded = 'kept'"), SQLITE_OK);
+  EXPECT_EQ(read(), "C");
+  ASSERT_EQ(run("UPDATE keys SET value = 'D' WHERE folded = 'kept'"), SQLITE_OK);
+  EXPECT_EQ(read(), "D");
+
+  // Another connection cannot take the database out of WAL mode while
+  // this one is open, and its next commit is seen as before.
+  run("PRAGMA journal_mode=DELETE");
+  sqlite3_close(other);
+  EXPECT_EQ(Query("PRAGMA journal_mode"), "wal");
+  ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(run("UPDATE keys SET value = 'E' WHERE folded = 'kept'"), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(read(), "E");
+
+  // The database with its WAL files removed, and another process making
+  // a new one with another value.
+  for (const char* suffix : {"", "-wal", "-shm"}) unlink((DatabasePath() + suffix).c_str());
+  const std::string path = keyPath_ + "\\kept";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    RegHandle made = 0;
+    const bool set = platform::RegCreateKey(platform::kHkeyCurrentUser, path.c_str(), &made) &&
+                     platform::RegSetDefaultText(made, "F");
+    _exit(set ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_TRUE(pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // key_ belonged to the removed database.
+  ASSERT_TRUE(platform::RegOpenKey(platform::kHkeyCurrentUser, keyPath_.c_str(), &key_));
+  EXPECT_EQ(read(), "F");
+}
+
 // Writes `count` keys "writer<id>\k<i>", each with its number as value;
 // gives the number of failed calls.
 int WriteKeys(const std::string& base, int id, int count) {

@@ -316,4 +316,68 @@ TEST_F(TextModeTest, ReadOnlyFilesOpenForReadingOnly) {
   kemtest::SetReadOnly(Path("ro.txt"), false);
 }
 
+// Appending a text at once: what OpenFile(path, "a"), fwrite and fclose
+// give, plus a fresh start for a file past the size given.
+TEST_F(TextModeTest, AppendingATextConvertsLinesAndStartsAfreshPastTheSize) {
+  const auto append = [](const std::string& path, const std::string& text, uint64_t restartAbove) {
+    return platform::AppendTextFile(path.c_str(), text.data(), text.size(), restartAbove);
+  };
+  struct Case {
+    const char* name;
+    std::string before;  // "" for no file
+    std::string text;
+    uint64_t restartAbove;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"a new file", "", "one\ntwo\n", 100, "one\r\ntwo\r\n"},
+      {"an existing file", "x\r\n", "y\n", 100, "x\r\ny\r\n"},
+      {"a lone CR and no line end", "", "a\rb", 100, "a\rb"},
+      {"nothing to append", "", "", 100, ""},
+      {"exactly the size: appended", "12345", "z\n", 5, "12345z\r\n"},
+      {"one byte more: started afresh", "123456", "z\n", 5, "z\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path("log.txt");
+    platform::DeleteFile(path.c_str());
+    if (!c.before.empty()) WriteFile(path, c.before);
+    EXPECT_TRUE(append(path, c.text, c.restartAbove)) << c.name;
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+  }
+
+  // A long text with many lines, past any buffer of a line's size.
+  std::string many;
+  std::string converted;
+  for (int i = 0; i < 500; ++i) {
+    many += "line " + std::to_string(i) + "\n";
+    converted += "line " + std::to_string(i) + "\r\n";
+  }
+  platform::DeleteFile(Path("long.txt").c_str());
+  EXPECT_TRUE(append(Path("long.txt"), many, 1 << 20));
+  EXPECT_EQ(ReadFile(Path("long.txt")), converted);
+
+  // A file found in another case keeps its spelling; started afresh, it
+  // takes the spelling given, as deleting it and opening it again would.
+  WriteFile(Path("Other.Log"), "a\r\n");
+  EXPECT_TRUE(append(Path("OTHER.LOG"), "b\n", 100));
+  EXPECT_EQ(kemtest::List(Path("other.log")), std::vector<std::string>{"Other.Log"});
+  EXPECT_EQ(ReadFile(Path("other.log")), "a\r\nb\r\n");
+  EXPECT_TRUE(append(Path("OTHER.LOG"), "c\n", 2));
+  EXPECT_EQ(kemtest::List(Path("other.log")), std::vector<std::string>{"OTHER.LOG"});
+  EXPECT_EQ(ReadFile(Path("other.log")), "c\r\n");
+
+  // A folder, a read-only file and a missing folder on the way are refused.
+  EXPECT_FALSE(append(folder_, "x\n", 100));
+  EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
+  WriteFile(Path("ro.txt"), "keep");
+  kemtest::SetReadOnly(Path("ro.txt"), true);
+  EXPECT_FALSE(append(Path("ro.txt"), "x\n", 100));
+  EXPECT_EQ(platform::LastError(), platform::kErrAccessDenied);
+  EXPECT_FALSE(append(Path("ro.txt"), "x\n", 1));
+  EXPECT_EQ(ReadFile(Path("ro.txt")), "keep");
+  kemtest::SetReadOnly(Path("ro.txt"), false);
+  EXPECT_FALSE(append(Path("none\\new.txt"), "x\n", 100));
+  EXPECT_EQ(platform::LastError(), platform::kErrPathNotFound);
+}
+
 }  // namespace

@@ -19,7 +19,9 @@ void TLocalCopyIndex::Build(const TTitleCore& title, const TString& first, bool 
   table->title = &title;
   table->changes = title.Urls().Changes();
   table->first.assign(first.Text(), static_cast<size_t>(first.Length()));
-  table->media = Lower(title.GetMediaFolder());
+  const TString media = title.GetMediaFolder();
+  table->mediaAsGiven.assign(media.Text(), static_cast<size_t>(media.Length()));
+  table->media = Lower(media);
   const TPtrGroup<TString>& urls = title.Urls();
   table->last.reserve(static_cast<size_t>(urls.Count()));
   for (int32_t i = 0; i < urls.Count(); ++i) {
@@ -38,14 +40,19 @@ bool TLocalCopyIndex::Find(const TTitleCore& title, const TString& localPath, bo
   TString first;
   if (!title.GetFirstUrl(&first)) return false;
   Table& table = folderMode ? folders_ : files_;
-  const std::string media = Lower(title.GetMediaFolder());
+  const TString media = title.GetMediaFolder();
   if (!table.built || table.title != &title || table.changes != title.Urls().Changes() || table.first != first.Text() ||
-      table.media != media) {
+      table.mediaAsGiven != media.Text()) {
     Build(title, first, folderMode, &table);
   }
-  const std::string wanted = Lower(folderMode ? ParentFolder(localPath) : localPath);
-  if (wanted.compare(0, table.media.size(), table.media) != 0) return false;
-  const auto found = table.last.find(wanted.substr(table.media.size()));
+  const TString wanted = LowerCase((folderMode ? ParentFolder(localPath) : localPath).Text());
+  const size_t length = static_cast<size_t>(wanted.Length());
+  if (length < table.media.size() || table.media.compare(0, table.media.size(), wanted.Text(), table.media.size()) != 0) {
+    return false;
+  }
+  // The name below the media folder, in a buffer kept from lookup to lookup.
+  key_.assign(wanted.Text() + table.media.size(), length - table.media.size());
+  const auto found = table.last.find(key_);
   if (found == table.last.end()) return false;
   const TString* match = title.Urls().At(found->second);
   if (!match) return false;

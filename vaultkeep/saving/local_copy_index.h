@@ -31,7 +31,8 @@ class TLocalCopyIndex {
     const TTitleCore* title = nullptr;
     uint32_t changes = 0;
     std::string first;
-    // The media folder, lower case.
+    // The media folder as the title gave it, and in lower case.
+    std::string mediaAsGiven;
     std::string media;
     // Lower-case local names to the index of the last URL with that name.
     std::unordered_map<std::string, int32_t> last;
@@ -41,6 +42,7 @@ class TLocalCopyIndex {
 
   Table files_;
   Table folders_;
+  std::string key_;
 };
 
 }  // namespace vk

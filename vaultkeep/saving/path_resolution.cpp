@@ -70,19 +70,35 @@ class TResolver {
 
   // After a success: a web address whose local copy exists goes to it.
   void Remap() {
-    if (UrlToLocal(RequestText(c_.request, kGlueRequestPath))) Log("***REMAP UrlToLocalResolve", false);
+    if (UrlToLocal(Now())) Log("***REMAP UrlToLocalResolve", false);
+  }
+
+  // The request's path as it stands now: read from the host once after
+  // each change the chain made.
+  const TString& Now() {
+    if (!nowRead_) {
+      now_ = RequestText(c_.request, kGlueRequestPath);
+      nowRead_ = true;
+    }
+    return now_;
   }
 
  private:
+  void Set(const char* path) {
+    GlueSetRequestPath(c_.request, path);
+    nowRead_ = false;
+  }
+
   bool SetIfExists(const TString& candidate) {
     if (!PathExists(candidate)) return false;
-    GlueSetRequestPath(c_.request, candidate.Text());
+    Set(candidate.Text());
     return true;
   }
 
   bool Try(const char* candidate) {
     uint8_t resolved = 0;
     GlueTryRequestPath(c_.request, candidate, &resolved);
+    nowRead_ = false;
     return resolved != 0;
   }
 
@@ -106,7 +122,7 @@ class TResolver {
     if (CompareNoCase(c_.requestedPath.Text(), kGuidePath) != 0) return false;
     const TString url = MachineGuideUrl();
     if (url.Length() == 0) return false;
-    GlueSetRequestPath(c_.request, url.Text());
+    Set(url.Text());
     return true;
   }
 
@@ -173,7 +189,7 @@ class TResolver {
     const TString asked = Module().rootFolder + c_.requestedPath;
     const TString own = media_ + LocalName(first_, first_);
     if (CompareNoCase(asked.Text(), own.Text()) != 0) return false;
-    GlueSetRequestPath(c_.request, first_.Text());
+    Set(first_.Text());
     return true;
   }
 
@@ -196,7 +212,7 @@ class TResolver {
     }
     const std::string path =
         !relative.empty() && relative[0] == '/' ? Std(UrlRoot(TString(folder.c_str()))) + relative : folder + relative;
-    GlueSetRequestPath(c_.request, path.c_str());
+    Set(path.c_str());
     return true;
   }
 
@@ -205,13 +221,25 @@ class TResolver {
     return true;
   }
 
+  // "path_resolve> <name> <asked> -> <now>", with the local copy of the
+  // answer's address when asked for, as one line.
   void Log(const char* name, bool withCopy) {
     TMachineLogFile log;
     if (!log.IsOn()) return;
-    const TString now = RequestText(c_.request, kGlueRequestPath);
-    std::string line = std::string(name) + " " + Std(c_.requestedPath) + " -> " + Std(now);
-    if (withCopy && hasFirst_) line += " (" + Std(media_) + Std(LocalName(first_, now)) + ")";
-    log.Format("path_resolve> %s\n", line.c_str());
+    const TString& now = Now();
+    log.Write("path_resolve> ");
+    log.Write(name);
+    log.Write(" ");
+    log.Write(c_.requestedPath.Text());
+    log.Write(" -> ");
+    log.Write(now.Text());
+    if (withCopy && hasFirst_) {
+      log.Write(" (");
+      log.Write(media_.Text());
+      log.Write(LocalName(first_, now).Text());
+      log.Write(")");
+    }
+    log.Write("\n");
   }
 
   TResolveContext& c_;
@@ -219,6 +247,8 @@ class TResolver {
   bool hasFirst_ = false;
   TString first_;
   TString media_;
+  bool nowRead_ = false;
+  TString now_;
 };
 
 }  // namespace
@@ -250,7 +280,7 @@ void ResolvePath(void* request) {
   if (resolver.Run()) resolver.Remap();
   // A local answer of the session's title is a stream to report.
   if (!session) return;
-  const TString result = RequestText(request, kGlueRequestPath);
+  const TString& result = resolver.Now();
   if (IsUrl(result)) return;
   TString address;
   if (session->FindUrlOfLocalFile(result, false, &address)) {

@@ -41,18 +41,7 @@ TMachineLogFile::TMachineLogFile() {
 }
 
 TMachineLogFile::~TMachineLogFile() {
-  if (!on_) return;
-  std::FILE* file = platform::OpenFile(path_.Text(), "a");
-  if (!file) return;
-  // The size is asked of the open file, so the path is looked up once.
-  if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > static_cast<long>(kRestartSize)) {
-    std::fclose(file);
-    platform::DeleteFile(path_.Text());
-    file = platform::OpenFile(path_.Text(), "a");
-    if (!file) return;
-  }
-  if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file);
-  std::fclose(file);
+  if (on_) platform::AppendTextFile(path_.Text(), text_.data(), text_.size(), kRestartSize);
 }
 
 void TMachineLogFile::Write(const char* text) {
