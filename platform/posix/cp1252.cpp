@@ -146,14 +146,5 @@ std::string Cp1252LowerText(const std::string& text) {
   return out;
 }
 
-std::u32string ListingKey(const std::string& cp1252Name) {
-  std::u32string key;
-  key.reserve(cp1252Name.size());
-  for (const char c : cp1252Name) {
-    key.push_back(static_cast<char32_t>(Cp1252ToUnicode(Cp1252Upper(static_cast<unsigned char>(c)))));
-  }
-  return key;
-}
-
 }  // namespace posix
 }  // namespace platform

@@ -74,8 +74,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 }
 
 // The weight of each Windows-1252 byte in the listing order: the Unicode
-// code point of its upper-case form, as ListingKey gives it (every one
-// fits 16 bits).
+// code point of its upper-case form (every one fits 16 bits).
 const uint16_t* ListingWeights() {
   static const std::array<uint16_t, 256> weights = [] {
     std::array<uint16_t, 256> table{};
@@ -87,8 +86,10 @@ const uint16_t* ListingWeights() {
   return weights.data();
 }
 
-// Whether `a` comes before `b` in a listing: their ListingKeys compared,
-// then (for names that differ only in case) the names byte for byte.
+// Whether `a` comes before `b` in a listing: their upper-case forms
+// compared as Unicode code points, the order NTFS keeps a folder's
+// entries in, then (for names that differ only in case) the names byte
+// for byte.
 bool ListedBefore(const std::string& a, const std::string& b) {
   const uint16_t* weights = ListingWeights();
   const size_t common = std::min(a.size(), b.size());

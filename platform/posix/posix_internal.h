@@ -52,10 +52,6 @@ unsigned char Cp1252Lower(unsigned char c);
 std::string Cp1252UpperText(const std::string& text);
 std::string Cp1252LowerText(const std::string& text);
 
-// The listing key of a name: its upper-case form as Unicode code points,
-// which is the order NTFS keeps a folder's entries in.
-std::u32string ListingKey(const std::string& cp1252Name);
-
 // ---- The root and the drives -------------------------------------------------
 
 // $KEM_ROOT, else $HOME/.local/share/kem; read again on every call so that
