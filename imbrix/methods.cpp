@@ -9,9 +9,9 @@
 #include "sandbox/disk_space.h"
 #include "sandbox/errors.h"
 #include "sandbox/folders.h"
-#include "sandbox/hub_call.h"
 #include "sandbox/media_path.h"
 #include "sandbox/obscured_path.h"
+#include "sandbox/run_frame.h"
 
 namespace imbrix {
 
@@ -200,17 +200,9 @@ int32_t ImbrixObject::SpaceAvailable(ScriptCall& call) {
   return call.SetFloat(bytes) ? 0 : sandbox::kErrResultValue;
 }
 
-int32_t ImbrixObject::ShareChild(ScriptCall& call) {
-  sandbox::HostHubCaller hub(call.callback(), &state_.lastKemError);
-  const int32_t code = sandbox::ShareChild(hub, state_.keys.runFrame);
-  return call.SetInteger(code) ? 0 : sandbox::kErrResultValue;
-}
+int32_t ImbrixObject::ShareChild(ScriptCall& call) { return sandbox::ShareChildMethod(call, &state_); }
 
-int32_t ImbrixObject::UseSharedChild(ScriptCall& call) {
-  sandbox::HostHubCaller hub(call.callback(), &state_.lastKemError);
-  const int32_t code = sandbox::UseSharedChild(hub, &state_.keys.runFrame);
-  return call.SetInteger(code) ? 0 : sandbox::kErrResultValue;
-}
+int32_t ImbrixObject::UseSharedChild(ScriptCall& call) { return sandbox::UseSharedChildMethod(call, &state_); }
 
 int32_t ImbrixObject::LastKemError(ScriptCall& call) {
   return call.SetInteger(state_.lastKemError) ? 0 : sandbox::kErrResultValue;

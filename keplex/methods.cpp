@@ -12,10 +12,8 @@
 #include "sandbox/disk_space.h"
 #include "sandbox/errors.h"
 #include "sandbox/folders.h"
-#include "sandbox/hub_call.h"
 #include "sandbox/media_path.h"
 #include "sandbox/obscured_path.h"
-#include "sandbox/run_frame.h"
 
 namespace keplex {
 
@@ -321,17 +319,9 @@ int32_t KeplexObject::LastExportJpegError(ScriptCall& call) {
   return call.SetInteger(lastExportJpegError_) ? 0 : sandbox::kErrResultValue;
 }
 
-int32_t KeplexObject::UseSharedChild(ScriptCall& call) {
-  sandbox::HostHubCaller hub(call.callback(), &state_.lastKemError);
-  const int32_t code = sandbox::UseSharedChild(hub, &state_.keys.runFrame);
-  return call.SetInteger(code) ? 0 : sandbox::kErrResultValue;
-}
+int32_t KeplexObject::UseSharedChild(ScriptCall& call) { return sandbox::UseSharedChildMethod(call, &state_); }
 
-int32_t KeplexObject::ShareChild(ScriptCall& call) {
-  sandbox::HostHubCaller hub(call.callback(), &state_.lastKemError);
-  const int32_t code = sandbox::ShareChild(hub, state_.keys.runFrame);
-  return call.SetInteger(code) ? 0 : sandbox::kErrResultValue;
-}
+int32_t KeplexObject::ShareChild(ScriptCall& call) { return sandbox::ShareChildMethod(call, &state_); }
 
 int32_t KeplexObject::Hub(ScriptCall& call) { return call.SetInteger(0) ? 0 : sandbox::kErrResultValue; }
 

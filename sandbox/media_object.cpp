@@ -4,6 +4,7 @@
 
 #include "frame/kem_desktop_agent.h"
 #include "platform/desktop_agent.h"
+#include "sandbox/hub_call.h"
 #include "sandbox/preferences.h"
 #include "sandbox/run_frame.h"
 #include "sandbox/settings.h"
@@ -53,6 +54,18 @@ void MediaInstanceDestroyed() {
 
 bool FinishMediaCall(int32_t code, ScriptCall& call) {
   return code == 0 || call.SetInteger(code);
+}
+
+int32_t ShareChildMethod(ScriptCall& call, MediaObjectState* state) {
+  HostHubCaller hub(call.callback(), &state->lastKemError);
+  const int32_t code = ShareChild(hub, state->keys.runFrame);
+  return call.SetInteger(code) ? 0 : kErrResultValue;
+}
+
+int32_t UseSharedChildMethod(ScriptCall& call, MediaObjectState* state) {
+  HostHubCaller hub(call.callback(), &state->lastKemError);
+  const int32_t code = UseSharedChild(hub, &state->keys.runFrame);
+  return call.SetInteger(code) ? 0 : kErrResultValue;
 }
 
 }  // namespace sandbox

@@ -77,6 +77,12 @@ void MediaInstanceDestroyed();
 // for a failure. False when the host cannot make the integer.
 bool FinishMediaCall(int32_t code, ScriptCall& call);
 
+// The two methods by which a movie shares its run frame with a child
+// movie through the hub handler and a child takes it up: the hub's code
+// as the integer result; 0, or -94 when the host cannot make it.
+int32_t ShareChildMethod(ScriptCall& call, MediaObjectState* state);
+int32_t UseSharedChildMethod(ScriptCall& call, MediaObjectState* state);
+
 }  // namespace sandbox
 
 #endif  // SANDBOX_MEDIA_OBJECT_H
