@@ -23,7 +23,7 @@
 #include "sandbox/media_path.h"
 #include "sandbox/obscured_path.h"
 #include "sandbox/path_scrambler.h"
-#include "sandbox/siphash.h"
+#include "platform/siphash.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string GenuineText(const uint8_t clear[kBlockSize], const PathKeys& keys) {
   std::memcpy(macKey, keys.machineKey, 8);
   std::memcpy(macKey + 8, keys.settings.pathCheckKey, 8);
   const uint32_t check =
-      static_cast<uint32_t>(SipHash24(macKey, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+      static_cast<uint32_t>(platform::SipHash24(macKey, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
   std::string text;
   for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHexAlphabet[(check >> shift) & 15]);
   return text + body;

@@ -6,7 +6,7 @@
 #include "frame/byte_order.h"
 #include "sandbox/path_scrambler.h"
 #include "sandbox/random.h"
-#include "sandbox/siphash.h"
+#include "platform/siphash.h"
 
 namespace sandbox {
 
@@ -52,7 +52,7 @@ uint32_t CheckOf(std::string_view body, const PathKeys& keys) {
   uint8_t macKey[16];
   std::memcpy(macKey, keys.machineKey, 8);
   std::memcpy(macKey + 8, keys.settings.pathCheckKey, 8);
-  const uint64_t mac = SipHash24(macKey, reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  const uint64_t mac = platform::SipHash24(macKey, reinterpret_cast<const uint8_t*>(body.data()), body.size());
   return static_cast<uint32_t>(mac);
 }
 

@@ -6,7 +6,7 @@
 
 #include "sandbox/errors.h"
 #include "sandbox/path_scrambler.h"
-#include "sandbox/siphash.h"
+#include "platform/siphash.h"
 
 namespace sandbox {
 namespace testing_support {
@@ -36,7 +36,7 @@ std::string CheckFor(const std::string& body, const PathKeys& keys) {
   std::memcpy(key, keys.machineKey, 8);
   std::memcpy(key + 8, keys.settings.pathCheckKey, 8);
   const uint32_t check =
-      static_cast<uint32_t>(SipHash24(key, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+      static_cast<uint32_t>(platform::SipHash24(key, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
   std::string text;
   for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHexAlphabet[(check >> shift) & 15]);
   return text;

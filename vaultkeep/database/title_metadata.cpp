@@ -9,6 +9,8 @@
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/url_utils.h"
+#include "platform/secure_random.h"
+#include "platform/siphash.h"
 
 namespace vk {
 
@@ -70,6 +72,24 @@ void WriteValues(TTitle2* writer, const char* section, const TDataValueMap& valu
   });
 }
 
+// The keyed hash of `length` bytes: a key drawn once per process from the
+// system's random source, so that no file can be made to look like
+// another. False when there is no key (nothing is then compared).
+bool BytesTag(const char* bytes, int32_t length, uint64_t* tag) {
+  struct Key {
+    uint8_t bytes[16];
+    bool drawn;
+  };
+  static const Key key = [] {
+    Key made{};
+    made.drawn = platform::SecureRandomBytes(made.bytes, sizeof made.bytes);
+    return made;
+  }();
+  if (!key.drawn || length < 0) return false;
+  *tag = platform::SipHash24(key.bytes, reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
+  return true;
+}
+
 }  // namespace
 
 TTitleMetadataReader::TTitleMetadataReader(TDataValueMap* data, TDataValueMap* parameters,
@@ -125,7 +145,34 @@ bool TTitleMetadataReader::LoadMetadata(const TString& titleFolder) {
 }
 
 bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata, const char* keep) {
-  return LoadStored([&] { return ParseLoaded(metadata); }, keep);
+  if (!metadata) {
+    last_.length = -1;
+    return LoadStored([&] { return ParseLoaded(nullptr); }, keep);
+  }
+  uint64_t tag = 0;
+  const bool tagged = BytesTag(metadata->Data(), metadata->Length(), &tag);
+  if (tagged && RepeatsLastLoad(*metadata, keep, tag)) return last_.answer;
+  const Section start = section_;
+  const bool answer = LoadStored([&] { return ParseLoaded(metadata); }, keep);
+  last_.length = tagged ? metadata->Length() : -1;
+  last_.tag = tag;
+  last_.keep = keep;
+  last_.startSection = static_cast<uint8_t>(start);
+  last_.answer = answer;
+  last_.dataChanges = static_cast<uint32_t>(data_->Generation());
+  last_.parameterChanges = static_cast<uint32_t>(parameters_->Generation());
+  last_.urlChanges = urls_->Changes();
+  return answer;
+}
+
+bool TTitleMetadataReader::RepeatsLastLoad(const TFileBytes& metadata, const char* keep, uint64_t tag) const {
+  // A load's result depends on nothing but its bytes, `keep`, what the
+  // containers hold and the section it starts in (an item before the first
+  // known section goes to the one the reader was left in).
+  return last_.length == metadata.Length() && last_.tag == tag && last_.keep == keep &&
+         last_.startSection == section_ && last_.dataChanges == static_cast<uint32_t>(data_->Generation()) &&
+         last_.parameterChanges == static_cast<uint32_t>(parameters_->Generation()) &&
+         last_.urlChanges == urls_->Changes();
 }
 
 bool TTitleMetadataReader::ParseLoaded(const TFileBytes* metadata) {

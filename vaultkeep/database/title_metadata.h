@@ -55,7 +55,10 @@ class TTitleMetadataReader : public TNuggetParser {
   // entry of that name is carried across the load as a value that lives
   // only in memory: it ends holding the value it held before (the number
   // 0 when there was none), except that it is not made for the number 0
-  // when the load left none.
+  // when the load left none. Loading the same bytes again, with the same
+  // `keep`, into containers nobody changed since, and from the section the
+  // last load started in, is known to leave everything as it is and parses
+  // nothing (the bytes are compared by a keyed hash).
   bool LoadMetadataRead(const TFileBytes* metadata, const char* keep = nullptr);
   // Reads title folder + "__zontrix_package__.txt" into the containers
   // without emptying them first: its URLs are appended to the list. True
@@ -142,6 +145,23 @@ class TTitleMetadataReader : public TNuggetParser {
   // Removes the entries of one map that the load did not store.
   void DropUnstored(TDataValueMap* values, const TLoad& load, const TLoad::TRange& range);
   TLoad* load_ = nullptr;
+
+  // What the last LoadMetadataRead of bytes read from, and what it left:
+  // a load is a function of these, so the same ones give the same result.
+  // The containers' change counts are kept in 32 bits.
+  struct TLastLoad {
+    uint64_t tag = 0;              // the keyed hash of the bytes
+    const char* keep = nullptr;
+    int32_t length = -1;           // -1: no load to compare with
+    uint32_t dataChanges = 0;      // the containers' counts after it
+    uint32_t parameterChanges = 0;
+    uint32_t urlChanges = 0;
+    uint8_t startSection = kNoSection;
+    bool answer = false;
+  };
+  // Whether loading `metadata` with `keep` now would repeat the last load.
+  bool RepeatsLastLoad(const TFileBytes& metadata, const char* keep, uint64_t tag) const;
+  TLastLoad last_;
 };
 
 // Writes a title's metadata sections into `writer`, which the caller has

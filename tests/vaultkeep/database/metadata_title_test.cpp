@@ -157,6 +157,58 @@ TEST(TitleMetadataReading, AParseErrorKeepsWhatWasReadBeforeIt) {
   }
 }
 
+// Loading the bytes a title was loaded from once more may leave it as it
+// is only when nothing else could make the load differ: each case loads
+// its first bytes three times (the second load starts in the section the
+// first left), does its change, loads its second bytes, and expects what a
+// load of them gives.
+TEST(TitleMetadataReading, LoadingTheSameBytesAgainStillTakesWhatTheyHold) {
+  const std::string plain = "<urls><url>http://site/a.zcr</url></urls><parameters><w>1</w></parameters>"
+                            "<misc><a>1</a></misc>";
+  struct Case {
+    const char* name;
+    std::string first;
+    void (*change)(Title*);
+    std::string second;
+    bool answer;
+    const char* data;
+    const char* parameters;
+    Strings urls;
+  };
+  const Case cases[] = {
+      {"nothing changed", plain, [](Title*) {}, plain, true, "a=t:1", "w=t:1", {"http://site/a.zcr"}},
+      {"a value changed in memory", plain, [](Title* t) { t->data.SetValue(TString("a"), Text("mine")); }, plain,
+       true, "a=t:1", "w=t:1", {"http://site/a.zcr"}},
+      {"a value added in memory", plain, [](Title* t) { t->data.SetValue(TString("b"), Number(2)); }, plain, true,
+       "a=t:1", "w=t:1", {"http://site/a.zcr"}},
+      {"a parameter removed in memory", plain, [](Title* t) { t->parameters.Remove("w"); }, plain, true, "a=t:1",
+       "w=t:1", {"http://site/a.zcr"}},
+      {"a URL added in memory", plain, [](Title* t) { t->AddUrl("http://site/b.zcr"); }, plain, true, "a=t:1",
+       "w=t:1", {"http://site/a.zcr"}},
+      {"other bytes of the same length", plain, [](Title*) {},
+       "<urls><url>http://site/a.zcr</url></urls><parameters><w>1</w></parameters><misc><a>2</a></misc>", true,
+       "a=t:2", "w=t:1", {"http://site/a.zcr"}},
+      // The first load starts in no section and leaves the reader in misc:
+      // from the second on, the item of the unknown element is misc's.
+      {"an item before the first section", "<other><b>2</b></other><misc><a>1</a></misc>", [](Title*) {},
+       "<other><b>2</b></other><misc><a>1</a></misc>", true, "a=t:1 b=t:2", "", {}},
+      {"a parse error", "<misc><a>1</a><b>2", [](Title*) {}, "<misc><a>1</a><b>2", false, "a=t:1", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Title title;
+    TFileBytes bytes;
+    bytes.Assign(c.first.data(), static_cast<int32_t>(c.first.size()));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(title.reader.LoadMetadataRead(&bytes), c.answer);
+    c.change(&title);
+    bytes.Assign(c.second.data(), static_cast<int32_t>(c.second.size()));
+    EXPECT_EQ(title.reader.LoadMetadataRead(&bytes), c.answer);
+    EXPECT_EQ(Entries(title.data), c.data);
+    EXPECT_EQ(Entries(title.parameters), c.parameters);
+    EXPECT_EQ(title.Urls(), c.urls);
+  }
+}
+
 class TitleMetadataFiles : public ScratchFolder {
  protected:
   void SetUp() override {

@@ -2,13 +2,13 @@
 // 00 01 .. (n-1) for length n. The 15-byte one is the worked example of the
 // algorithm's paper (appendix A); the others are entries of the reference
 // table of 64 vectors, lengths 0 to 63.
-#include "sandbox/siphash.h"
+#include "platform/siphash.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-namespace sandbox {
+namespace platform {
 namespace {
 
 TEST(SipHash24, GivesTheReferenceVectors) {
@@ -33,4 +33,4 @@ TEST(SipHash24, GivesTheReferenceVectors) {
 }
 
 }  // namespace
-}  // namespace sandbox
+}  // namespace platform

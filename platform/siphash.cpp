@@ -1,6 +1,6 @@
-#include "sandbox/siphash.h"
+#include "platform/siphash.h"
 
-namespace sandbox {
+namespace platform {
 
 namespace {
 
@@ -58,4 +58,4 @@ uint64_t SipHash24(const uint8_t key[16], const uint8_t* message, size_t size) {
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-}  // namespace sandbox
+}  // namespace platform
