@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "vaultkeep/core/bytes_tag.h"
 
 #include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
@@ -75,8 +76,6 @@ TPositionManager::TPositionManager(const TString& folder, bool rowsNeedMetadata)
     : rowsNeedMetadata_(rowsNeedMetadata ? 1 : 0), folder_(folder) {}
 
 void TPositionManager::Rescan(TRowVisitor* visitor) {
-  PositionsChanged();
-  positions_.Clear();
   // The folder walk has a search of its own: DirEntry's shared one is
   // closed as any new walk of it would close it.
   EndDirWalk();
@@ -87,7 +86,10 @@ void TPositionManager::Rescan(TRowVisitor* visitor) {
   std::unique_ptr<platform::SubfolderFiles> files;
   if (rowsNeedMetadata_) files.reset(new (std::nothrow) platform::SubfolderFiles(folder_.Text()));
   TFileBytes metadata;
-  int32_t kept = 0;
+  // The rows in the walk's order; `walked` lists them as the rebuild's
+  // input, each name closed by a zero byte (no name holds one).
+  std::vector<TString> rows;
+  std::string walked(sizeof(uint32_t), '\0');
   for (bool more = search.First(pattern.c_str()); more; more = search.Next()) {
     const std::string& entry = search.name();
     if (!search.isFolder() || entry == "." || entry == "..") continue;
@@ -103,20 +105,37 @@ void TPositionManager::Rescan(TRowVisitor* visitor) {
         read = isFile && metadata.Read(path);
       }
       if (!isFile) continue;
-      const TString name = visitor ? visitor->RowName(entry) : TString(entry.c_str());
-      positions_.Put(name, kFirstUnlisted + kept);
-      ++kept;
-      if (visitor) visitor->RowFound(name, read ? &metadata : nullptr);
-      continue;
+      rows.push_back(visitor ? visitor->RowName(entry) : TString(entry.c_str()));
+      if (visitor) visitor->RowFound(rows.back(), read ? &metadata : nullptr);
+    } else {
+      rows.push_back(TString(entry.c_str()));
     }
-    positions_.Put(TString(entry.c_str()), kFirstUnlisted + kept);
-    ++kept;
+    walked.append(entry).push_back('\0');
   }
 
+  // The map is a function of the rows in walk order and the positions
+  // file: when both are what the last rescan found, and nothing changed
+  // the map since, it holds what rebuilding it would give.
+  TFileBytes bytes;
+  const bool listing = bytes.Read(FilePath());
+  const uint32_t count = static_cast<uint32_t>(rows.size());
+  std::memcpy(&walked[0], &count, sizeof count);
+  walked.push_back(listing ? '\1' : '\0');
+  if (listing) walked.append(bytes.Data(), static_cast<size_t>(bytes.Length()));
+  uint64_t tag = 0;
+  const bool tagged = BytesTag(walked.data(), walked.size(), &tag);
+  if (tagged && last_.valid && last_.tag == tag && last_.size == walked.size() &&
+      last_.generation == positions_.Generation()) {
+    return;
+  }
+  last_.valid = false;
+
+  PositionsChanged();
+  positions_.Clear();
+  for (size_t i = 0; i < rows.size(); ++i) positions_.Put(rows[i], kFirstUnlisted + static_cast<int32_t>(i));
   int32_t listed = 0;
   int32_t matched = 0;
-  TFileBytes bytes;
-  if (bytes.Read(FilePath())) {
+  if (listing) {
     for (const std::string& piece : ListedRowNames(bytes.Data(), bytes.Length())) {
       ++listed;
       const TString listedName(piece.c_str());
@@ -124,7 +143,13 @@ void TPositionManager::Rescan(TRowVisitor* visitor) {
     }
   }
   PositionsChanged();
-  if (listed != matched || positions_.Count() != matched) Save();
+  if (listed != matched || positions_.Count() != matched) {
+    Save();
+    return;
+  }
+  // A rescan that saved leaves a file it did not read: the next one
+  // rebuilds.
+  last_ = LastRescan{tag, walked.size(), positions_.Generation(), tagged};
 }
 
 int32_t TPositionManager::GetPosition(const TString& name) const {

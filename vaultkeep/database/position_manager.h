@@ -136,6 +136,16 @@ class TPositionManager {
   mutable std::vector<std::pair<TString, int32_t>> index_;
   mutable bool indexValid_ = false;
   mutable size_t lastFound_ = 0;
+  // What the last rescan that saved nothing was a function of: the keyed
+  // hash and size of its rows and positions file, and the map's change
+  // count after it.
+  struct LastRescan {
+    uint64_t tag = 0;
+    size_t size = 0;
+    uint64_t generation = 0;
+    bool valid = false;
+  };
+  LastRescan last_;
 };
 
 }  // namespace vk

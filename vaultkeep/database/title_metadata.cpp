@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vaultkeep/core/bytes_tag.h"
 #include "vaultkeep/core/data_value.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/tag_file.h"
 #include "vaultkeep/database/url_utils.h"
-#include "platform/secure_random.h"
-#include "platform/siphash.h"
 
 namespace vk {
 
@@ -70,24 +69,6 @@ void WriteValues(TTitle2* writer, const char* section, const TDataValueMap& valu
     TDataValue value = word ? *reinterpret_cast<const TDataValue*>(word) : TDataValue();
     writer->WriteElement(name, value.IsNumber() ? TString(value.NumberValue()) : value.TextValue());
   });
-}
-
-// The keyed hash of `length` bytes: a key drawn once per process from the
-// system's random source, so that no file can be made to look like
-// another. False when there is no key (nothing is then compared).
-bool BytesTag(const char* bytes, int32_t length, uint64_t* tag) {
-  struct Key {
-    uint8_t bytes[16];
-    bool drawn;
-  };
-  static const Key key = [] {
-    Key made{};
-    made.drawn = platform::SecureRandomBytes(made.bytes, sizeof made.bytes);
-    return made;
-  }();
-  if (!key.drawn || length < 0) return false;
-  *tag = platform::SipHash24(key.bytes, reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
-  return true;
 }
 
 }  // namespace
@@ -150,7 +131,7 @@ bool TTitleMetadataReader::LoadMetadataRead(const TFileBytes* metadata, const ch
     return LoadStored([&] { return ParseLoaded(nullptr); }, keep);
   }
   uint64_t tag = 0;
-  const bool tagged = BytesTag(metadata->Data(), metadata->Length(), &tag);
+  const bool tagged = BytesTag(metadata->Data(), static_cast<size_t>(metadata->Length()), &tag);
   if (tagged && RepeatsLastLoad(*metadata, keep, tag)) return last_.answer;
   const Section start = section_;
   const bool answer = LoadStored([&] { return ParseLoaded(metadata); }, keep);

@@ -1,9 +1,11 @@
 // The positions file and the position arithmetic of one folder's rows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/support/replacement_fault.h"
 #include "tests/vaultkeep/database/database_fixture.h"
 #include "tests/vaultkeep/database/metadata_fixture.h"
@@ -212,6 +214,58 @@ TEST_F(DatabasePositions, AFileThatCannotBeWrittenStaysWholeAndTheOrderIsRenumbe
   EXPECT_EQ(File(), "Beta/ Alpha/ Gone\n");
   EXPECT_EQ(List("rows\\"), (std::vector<std::string>{"Alpha\\", "Beta\\", "metadata.txt"}));
   EXPECT_EQ(log.Take(), (std::vector<std::string>{failed}));
+}
+
+// A rescan takes the folder and the file as they are now, whatever changed
+// since the rescans before it found them the same twice.
+TEST_F(DatabasePositions, ARescanFollowsEveryChangeSinceTheLastOne) {
+  using Names = std::vector<std::string>;
+  // Each case in a folder of its own, given to its change.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder, TPositionManager*)> change;
+    Names order;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&, TPositionManager*) {}, {"Gamma", "Alpha", "Beta"},
+       "Gamma/ Alpha/ Beta\n"},
+      {"the file reordered, as long as before",
+       [this](const std::string& folder, TPositionManager*) {
+         MakeFile(folder + "metadata.txt", "Beta/ Alpha/ Gamma\n");
+       },
+       {"Beta", "Alpha", "Gamma"}, "Beta/ Alpha/ Gamma\n"},
+      {"a folder renamed on disk to a name as long",
+       [this](const std::string& folder, TPositionManager*) {
+         EXPECT_TRUE(platform::MoveEntry(At(folder + "Beta").c_str(), At(folder + "Betb").c_str()));
+       },
+       {"Gamma", "Alpha", "Betb"}, "Gamma/ Alpha/ Betb\r\n"},
+      {"the order changed in memory, the file not rewritten",
+       [](const std::string&, TPositionManager* manager) {
+         kemtest::ScopedReplacementFault fault(platform::ReplacementFault::kRename);
+         metadata_testing::RewriteFailureLines log;
+         manager->SetPosition(TString("Alpha"), 1);
+         EXPECT_EQ(Order(*manager), (Names{"Alpha", "Gamma", "Beta"}));
+       },
+       {"Gamma", "Alpha", "Beta"}, "Gamma/ Alpha/ Beta\n"},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "case" + std::to_string(++made) + "\\";
+    for (const char* row : {"Alpha", "Beta", "Gamma"}) MakeFolder(folder + row);
+    MakeFile(folder + "metadata.txt", "Gamma/ Alpha/ Beta\n");
+    TPositionManager manager(TString(At(folder).c_str()), false);
+    manager.Rescan();
+    manager.Rescan();
+    EXPECT_EQ(Order(manager), (Names{"Gamma", "Alpha", "Beta"}));
+    c.change(folder, &manager);
+    manager.Rescan();
+    EXPECT_EQ(Order(manager), c.order);
+    EXPECT_EQ(ReadFile(folder + "metadata.txt"), c.file);
+    manager.Rescan();
+    EXPECT_EQ(Order(manager), c.order);
+  }
 }
 
 // Positions asked for in name order, against it and after each kind of
