@@ -5,8 +5,9 @@
 // folder (the folders whose subfolders are rows), and open, read and close
 // of every "metadata.txt" (the positions files and the titles' own) and of
 // the machine's "preferences.txt" and "favorites.txt"; nothing converted,
-// parsed or kept. Reports the
-// ratio as the counter "ratio_to_floor" and on a closing line.
+// parsed or kept. Reports the ratio as the counter "ratio_to_floor" and on
+// a closing line; a second figure, for comparison, is the rescan after
+// every title was changed in memory, which parses every file again.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -21,6 +22,8 @@
 
 #include "bench/bench_main.h"
 #include "bench/machine_folder_gen.h"
+#include "vaultkeep/core/data_value.h"
+#include "vaultkeep/core/data_value_map.h"
 #include "vaultkeep/database/machine_database.h"
 
 namespace {
@@ -31,6 +34,8 @@ const char* const kMachine = "C:\\machine\\";
 std::string g_nativeMachine;  // the machine folder in the system's spelling
 double g_floorSeconds = 0;
 double g_rescanSeconds = 0;
+double g_touchedFloorSeconds = 0;
+double g_touchedRescanSeconds = 0;
 
 // The subfolders of a native folder, by readdir.
 std::vector<std::string> NativeSubfolders(const std::string& folder) {
@@ -79,8 +84,11 @@ int32_t FloorWalk() {
 
 // Each iteration runs the floor and a RescanDisk of the open database one
 // right after the other, so both see the same machine load; the reported
-// time is the rescan's.
-void BM_RescanDisk(benchmark::State& state) {
+// time is the rescan's. With `touchEveryTitle`, every title's picture
+// member is set in memory before each iteration (untimed), so no title is
+// known to be as its last load left it and every "metadata.txt" is parsed
+// again: the rescan that follows changes on disk or in memory.
+void RunRescans(benchmark::State& state, bool touchEveryTitle, double* floorSeconds, double* rescanSeconds) {
   vk::TMachineDatabase database{TString(kMachine)};
   database.Rescan();
   if (database.CountTitles() != kShape.categories * kShape.titles) {
@@ -89,7 +97,16 @@ void BM_RescanDisk(benchmark::State& state) {
   }
   double floor = 0;
   double rescan = 0;
+  int32_t round = 0;
   for (auto _ : state) {
+    if (touchEveryTitle) {
+      TDataValueMap what;
+      what.SetValue(TString("piconmember"), TDataValue::Number(++round));
+      if (!database.SetInfo(TString("movies"), what, TDataValueMap())) {
+        state.SkipWithError("the titles could not be touched");
+        return;
+      }
+    }
     int32_t walked = 0;
     floor += bench::Seconds([&] { walked = FloorWalk(); });
     const double ours = bench::Seconds([&] { database.Rescan(); });
@@ -101,11 +118,17 @@ void BM_RescanDisk(benchmark::State& state) {
     rescan += ours;
   }
   const double runs = static_cast<double>(state.iterations());
-  g_floorSeconds = floor / runs;
-  g_rescanSeconds = rescan / runs;
+  *floorSeconds = floor / runs;
+  *rescanSeconds = rescan / runs;
   state.counters["titles"] = kShape.categories * kShape.titles;
-  state.counters["floor_ms"] = g_floorSeconds * 1e3;
+  state.counters["floor_ms"] = *floorSeconds * 1e3;
   state.counters["ratio_to_floor"] = rescan / floor;
+}
+
+void BM_RescanDisk(benchmark::State& state) { RunRescans(state, false, &g_floorSeconds, &g_rescanSeconds); }
+
+void BM_RescanDiskEveryTitleTouched(benchmark::State& state) {
+  RunRescans(state, true, &g_touchedFloorSeconds, &g_touchedRescanSeconds);
 }
 
 // The first rescan of a new database, which makes every row (for
@@ -123,6 +146,7 @@ void BM_OpenDatabase(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RescanDisk)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RescanDiskEveryTitleTouched)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDatabase)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 bool SetUp() {
@@ -136,6 +160,12 @@ void Report() {
   if (g_floorSeconds > 0 && g_rescanSeconds > 0) {
     std::printf("rescan_ratio_to_floor: %.2f (RescanDisk %.2f ms, system calls %.2f ms, 10000 titles; target at most 2.0)\n",
                 g_rescanSeconds / g_floorSeconds, g_rescanSeconds * 1e3, g_floorSeconds * 1e3);
+  }
+  if (g_touchedFloorSeconds > 0 && g_touchedRescanSeconds > 0) {
+    std::printf("rescan_every_title_touched_ratio_to_floor: %.2f (RescanDisk %.2f ms, system calls %.2f ms; for "
+                "comparison: every title parsed again)\n",
+                g_touchedRescanSeconds / g_touchedFloorSeconds, g_touchedRescanSeconds * 1e3,
+                g_touchedFloorSeconds * 1e3);
   }
 }
 
