@@ -6,6 +6,7 @@
 #define VAULTKEEP_CORE_DATA_VALUE_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "vaultkeep/core/tstring.h"
 
@@ -20,7 +21,11 @@ class TDataValue {
   // A number value: the marker text and `number`.
   static TDataValue Number(int32_t number);
 
-  bool IsNumber() const { return text_ == kNumberMarker; }
+  bool IsNumber() const {
+    // Most texts differ from the marker at their first byte.
+    const char* text = text_.Text();
+    return text[0] == kNumberMarker[0] && std::strcmp(text, kNumberMarker) == 0;
+  }
   // The text (the marker for a number value).
   const TString& TextValue() const { return text_; }
   // The number (0 for a text value).
