@@ -58,6 +58,9 @@ class TMap {
   // A number that changes whenever an entry is added, removed or given a
   // value, so that what is made from the entries can tell it is stale.
   uint64_t Generation() const { return generation_; }
+  // Whoever changes the object an entry's value points to, in place, says
+  // so here, so that the generation changes as for a new value.
+  void ValueChanged() { ++generation_; }
 
   // Puts the cursor on the first entry in key order.
   void BeginIteration();

@@ -168,6 +168,7 @@ void TTitleMetadataReader::StoreValue(TDataValueMap* values, const char* name, c
   if (const uintptr_t word = values->Find(name)) {
     // The map owns the object it made for the key; it is not const.
     *reinterpret_cast<TDataValue*>(word) = value;
+    values->ValueChanged();
     return;
   }
   values->SetValue(TString(name), value);
@@ -207,6 +208,7 @@ void TTitleMetadataReader::StoreLoaded(TDataValueMap* values, const char* name, 
     if (entry->word) {
       // The map owns the object it made for the key; it is not const.
       *reinterpret_cast<TDataValue*>(entry->word) = value;
+      values->ValueChanged();
     } else {
       values->SetValue(*entry->key, value);
     }

@@ -183,6 +183,8 @@ TEST(TitleMetadataReading, LoadingTheSameBytesAgainStillTakesWhatTheyHold) {
        "a=t:1", "w=t:1", {"http://site/a.zcr"}},
       {"a parameter removed in memory", plain, [](Title* t) { t->parameters.Remove("w"); }, plain, true, "a=t:1",
        "w=t:1", {"http://site/a.zcr"}},
+      {"a value read in over it from other bytes", plain, [](Title* t) { EXPECT_TRUE(t->Read("<misc><a>2</a></misc>")); },
+       plain, true, "a=t:1", "w=t:1", {"http://site/a.zcr"}},
       {"a URL added in memory", plain, [](Title* t) { t->AddUrl("http://site/b.zcr"); }, plain, true, "a=t:1",
        "w=t:1", {"http://site/a.zcr"}},
       {"other bytes of the same length", plain, [](Title*) {},
