@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/files.h"
-#include "vaultkeep/core/bytes_tag.h"
 
+#include "vaultkeep/core/bytes_tag.h"
 #include "vaultkeep/database/file_rewrite.h"
 #include "vaultkeep/database/file_utils.h"
 #include "vaultkeep/database/folder_names.h"

@@ -1,7 +1,6 @@
 #include "vaultkeep/script/data_methods.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,63 +18,38 @@ namespace {
 // The results as a host list of property lists, as MakeListOfMaps makes
 // one of maps. Each name's symbol value is made once for the whole list
 // and given to every row that has the name (the rows of a query share
-// their names' texts); a text value is given on to the next row whose
-// value under the same name is the same text (a title's category, say).
-// Both are released at the end: the lists hold references of their own.
-bool SameText(const TString& a, const TString& b) {
-  return a.Text() == b.Text() ||
-         (a.Length() == b.Length() && std::memcmp(a.Text(), b.Text(), static_cast<size_t>(a.Length())) == 0);
-}
-
+// their names' texts), then released.
 void MakeResultList(const TTypeUtils& types, const TResults& results, KemValue* out) {
   TKemInterfaces* interfaces = Module().interfaces;
   IKemListServices* lists = interfaces ? interfaces->lists : nullptr;
   IKemTypeServices* values = interfaces ? interfaces->types : nullptr;
   if (!lists || lists->NewList(out) != kKemOk) return;
-  struct Column {
-    const char* name;
-    KemValue symbol;
-    const TString* text;  // the text of `textValue` (in the results), or null
-    KemValue textValue;
-    bool hasText;
-  };
-  std::vector<Column> known;
+  std::vector<std::pair<const char*, KemValue>> known;
   results.ForEachRow([&](const TString* names, const TDataValue* row, int32_t count) {
     KemValue propList{};
     if (values && lists->NewPropList(&propList) == kKemOk) {
       for (int32_t i = 0; i < count; ++i) {
         const char* name = names[i].Text();
-        auto column =
-            std::find_if(known.begin(), known.end(), [name](const Column& entry) { return entry.name == name; });
-        if (column == known.end()) {
-          column = known.insert(known.end(), Column{name, KemValue{}, nullptr, KemValue{}, false});
-          types.MakeSymbolValue(name, &column->symbol);
+        auto found = std::find_if(known.begin(), known.end(),
+                                  [name](const std::pair<const char*, KemValue>& entry) { return entry.first == name; });
+        if (found == known.end()) {
+          found = known.insert(known.end(), {name, KemValue{}});
+          types.MakeSymbolValue(name, &found->second);
         }
+        KemValue item{};
         if (row[i].IsNumber()) {
-          KemValue item{};
           types.MakeIntegerValue(row[i].NumberValue(), &item);
-          lists->AppendProp(&propList, &column->symbol, &item);
-          types.Release(&item);
-          continue;
+        } else {
+          types.MakeTextValue(row[i].TextValue().Text(), &item);
         }
-        const TString& text = row[i].TextValue();
-        if (!column->hasText || !SameText(*column->text, text)) {
-          if (column->hasText) types.Release(&column->textValue);
-          column->textValue = KemValue{};
-          types.MakeTextValue(text.Text(), &column->textValue);
-          column->text = &text;
-          column->hasText = true;
-        }
-        lists->AppendProp(&propList, &column->symbol, &column->textValue);
+        lists->AppendProp(&propList, &found->second, &item);
+        types.Release(&item);
       }
     }
     lists->Append(out, &propList);
     types.Release(&propList);
   });
-  for (Column& column : known) {
-    types.Release(&column.symbol);
-    if (column.hasText) types.Release(&column.textValue);
-  }
+  for (auto& entry : known) types.Release(&entry.second);
 }
 
 }  // namespace
