@@ -34,11 +34,12 @@ int32_t CopyBytes(FILE* from, FILE* to, double size, char* buffer) {
 }
 
 // Replaces the destination with the source's bytes.
+// `foldersThere` says the destination's folders were just seen to exist.
 int32_t CopyFile(const std::string& source, const std::string& destination, double size, SpaceServices& services,
-                 uint32_t* osError) {
+                 bool foldersThere, uint32_t* osError) {
   if (platform::Exists(destination.c_str())) platform::DeleteFile(destination.c_str());
   int32_t count = 0;
-  int32_t code = CreateFolders(destination, std::nullopt, &count, osError);
+  int32_t code = foldersThere ? kOk : CreateFolders(destination, std::nullopt, &count, osError);
   if (code != kOk) return code;
   FILE* from = platform::OpenFile(source.c_str(), "rb");
   if (!from) {
@@ -72,10 +73,10 @@ int32_t CopyFile(const std::string& source, const std::string& destination, doub
 // would leave it (an existing destination gone, its folders made); false,
 // with the source where it was, when a rename cannot do it (another volume,
 // a destination that stays), so that the copy is made instead.
-bool MoveFile(const std::string& source, const std::string& destination) {
+bool MoveFile(const std::string& source, const std::string& destination, bool foldersThere) {
   platform::DeleteFile(destination.c_str());  // fails, harmlessly, when there is none
   int32_t count = 0;
-  if (CreateFolders(destination, std::nullopt, &count, nullptr) != kOk) return false;
+  if (!foldersThere && CreateFolders(destination, std::nullopt, &count, nullptr) != kOk) return false;
   return platform::MoveEntry(source.c_str(), destination.c_str());
 }
 
@@ -183,6 +184,7 @@ static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destin
   code = EnsureCacheFolder(&cache, osError);
   if (code != kOk) return code;
   const std::string target(destination);
+  bool foldersThere = false;
   if (HasPrefixIgnoringCase(target, cache)) {
     DiskInfo disk;
     code = GetDiskInfo(target, &disk, osError);
@@ -190,13 +192,15 @@ static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destin
     double need = static_cast<double>(ClusterRounded(static_cast<uint64_t>(sourceFigures->size), disk.clusterSize));
     if (platform::Exists(target.c_str())) {
       SpaceFigures existing;
-      code = MeasurePath(target, false, &existing, osError);
+      code = MeasureFile(target, disk.clusterSize, false, &existing, osError);
       if (code != kOk) return code;
       need -= existing.allocated;
     }
+    // The cache media folder and those above it were just made or seen.
     int32_t folders = kCountOnly;
-    code = CreateFolders(target, std::string_view(cache), &folders, osError);
+    code = CreateFolders(target, std::string_view(cache), &folders, osError, cache.size());
     if (code != kOk) return code;
+    foldersThere = folders == 0;
     need += static_cast<double>(folders) * disk.clusterSize;
     if (need > 0) {
       if (need > disk.freeBytes) return kErrDiskFull;
@@ -204,8 +208,8 @@ static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destin
       if (code != kOk) return code;
     }
   }
-  if (move && MoveFile(std::string(source), target)) return kOk;
-  return CopyFile(std::string(source), target, sourceFigures->size, services, osError);
+  if (move && MoveFile(std::string(source), target, foldersThere)) return kOk;
+  return CopyFile(std::string(source), target, sourceFigures->size, services, foldersThere, osError);
 }
 
 int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,

@@ -117,16 +117,24 @@ int32_t MeasurePath(std::string_view path, bool deleteIt, SpaceFigures* out, uin
     int32_t failures = 0;
     return MeasureFolder(path, disk.clusterSize, out, deleteIt, &failures, osError);
   }
+  return MeasureFile(path, disk.clusterSize, deleteIt, out, osError);
+}
+
+int32_t MeasureFile(std::string_view path, uint32_t clusterSize, bool deleteIt, SpaceFigures* out, uint32_t* osError) {
+  *out = SpaceFigures();
   const std::string file(path);
-  uint32_t attributes = 0;
-  if (!platform::GetAttributes(file.c_str(), &attributes)) {
-    SetOsError(osError);
-    return kErrFileNotFound;
-  }
-  if (attributes & platform::kAttrFolder) return kErrFolderWhereFile;
+  // Folders do not open as files: only a file that does not open is asked
+  // whether it is there at all, or a folder.
   FILE* opened = platform::OpenFile(file.c_str(), "rb");
   if (!opened) {
-    SetOsError(osError);
+    const uint32_t openError = platform::LastError();
+    uint32_t attributes = 0;
+    if (!platform::GetAttributes(file.c_str(), &attributes)) {
+      SetOsError(osError);
+      return kErrFileNotFound;
+    }
+    if (attributes & platform::kAttrFolder) return kErrFolderWhereFile;
+    if (osError) *osError = openError;
     return kErrFileNotFound;
   }
   std::fclose(opened);
@@ -137,7 +145,7 @@ int32_t MeasurePath(std::string_view path, bool deleteIt, SpaceFigures* out, uin
   }
   out->size = static_cast<double>(length);
   out->total = out->size;
-  out->allocated = static_cast<double>(ClusterRounded(length, disk.clusterSize));
+  out->allocated = static_cast<double>(ClusterRounded(length, clusterSize));
   if (deleteIt && !platform::DeleteFile(file.c_str())) {
     SetOsError(osError);
     return kErrDeleteFile;

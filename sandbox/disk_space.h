@@ -54,6 +54,9 @@ int32_t MeasureFolder(std::string_view folder, uint32_t clusterSize, SpaceFigure
 // the file is missing or does not open, -259 it is a folder, -91 its
 // length cannot be read, -263 it could not be deleted.
 int32_t MeasurePath(std::string_view path, bool deleteIt, SpaceFigures* out, uint32_t* osError = nullptr);
+// MeasurePath for a file, on a drive of the given cluster size.
+int32_t MeasureFile(std::string_view path, uint32_t clusterSize, bool deleteIt, SpaceFigures* out,
+                    uint32_t* osError = nullptr);
 
 }  // namespace sandbox
 

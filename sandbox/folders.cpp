@@ -41,7 +41,7 @@ int32_t GetCacheFolder(std::string* path, uint32_t* osError) {
 }
 
 int32_t CreateFolders(std::string_view path, std::optional<std::string_view> root, int32_t* count,
-                      uint32_t* osError) {
+                      uint32_t* osError, size_t existing) {
   const bool countOnly = *count == kCountOnly;
   *count = 0;
   if (path.empty()) return kErrEmptyFolder;
@@ -51,22 +51,34 @@ int32_t CreateFolders(std::string_view path, std::optional<std::string_view> roo
   }
   const size_t first = path.find('\\');
   if (first == std::string_view::npos) return kErrNoBackslash;
+  // A standing deepest folder means every folder above it stands too: one
+  // look does. (Not for a path with "." or ".." in it, where a folder on
+  // the way may be one the path steps back out of.)
+  const size_t last = path.rfind('\\');
+  if (last > first && last >= existing && path.find("\\.") == std::string_view::npos) {
+    uint32_t attributes = 0;
+    if (platform::GetAttributes(std::string(path.substr(0, last)).c_str(), &attributes) &&
+        (attributes & platform::kAttrFolder)) {
+      return kOk;
+    }
+  }
+  // Below a missing folder every folder is missing too.
   bool missing = false;
   for (size_t at = path.find('\\', first + 1); at != std::string_view::npos; at = path.find('\\', at + 1)) {
+    if (at < existing) continue;
     const std::string folder(path.substr(0, at));
     if (countOnly && missing) {
       ++*count;
       continue;
     }
     uint32_t attributes = 0;
-    if (platform::GetAttributes(folder.c_str(), &attributes)) {
+    if (!missing && platform::GetAttributes(folder.c_str(), &attributes)) {
       if (!(attributes & platform::kAttrFolder)) return kErrPartExistsAsFile;
       continue;
     }
     ++*count;
-    if (countOnly) {
-      missing = true;
-    } else if (!platform::CreateFolder(folder.c_str())) {
+    missing = true;
+    if (!countOnly && !platform::CreateFolder(folder.c_str())) {
       --*count;
       SetOsError(osError);
       return kErrFolderCreate;
@@ -132,10 +144,15 @@ int32_t CreateTempMediaFolder(std::string* uniqueFolder, std::string* mediaFolde
   std::string unique;
   code = CreateUniqueFolder(temp, &unique, osError);
   if (code != kOk) return code;
+  // The unique folder was just made, empty: each folder of the tail is
+  // new, so it is made without a look first.
   const std::string media = unique + kTempMediaTail;
-  int32_t count = 0;
-  code = CreateFolders(media, std::nullopt, &count, osError);
-  if (code != kOk) return code;
+  for (size_t at = media.find('\\', unique.size()); at != std::string::npos; at = media.find('\\', at + 1)) {
+    if (!platform::CreateFolder(media.substr(0, at).c_str())) {
+      SetOsError(osError);
+      return kErrFolderCreate;
+    }
+  }
   *uniqueFolder = unique;
   *mediaFolder = media;
   return kOk;

@@ -36,8 +36,10 @@ int32_t GetCacheFolder(std::string* path, uint32_t* osError = nullptr);
 // -158 empty path; -246 when a root is named and is empty, or the path
 // does not begin with it or holds ".." (which could climb out of it); -247
 // no '\'; -309 a part exists as a file; -250 a folder could not be made.
+// The folders within the first `existing` characters are known to exist
+// and are not looked at; nor are those below a folder the call made.
 int32_t CreateFolders(std::string_view path, std::optional<std::string_view> root, int32_t* count,
-                      uint32_t* osError = nullptr);
+                      uint32_t* osError = nullptr, size_t existing = 0);
 
 // Makes a folder with a new random 8-letter name in `parent`, which must
 // end in '\' and be an existing folder, and gives parent + name + '\'.

@@ -116,6 +116,7 @@ TEST_F(SandboxFolders, CreateFoldersRefusesBadPathsWithoutMakingAnything) {
       {"climbing with dots and a blank", base_ + ".. \\escaped\\", base_, kErrOutsideRoot},
       {"no backslash", "nothing", std::nullopt, kErrNoBackslash},
       {"a file on the way", base_ + "sub\\file\\new\\", std::nullopt, kErrPartExistsAsFile},
+      {"a file as the last folder", base_ + "sub\\file\\", std::nullopt, kErrPartExistsAsFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
