@@ -186,7 +186,7 @@ int32_t KeplexObject::Export(ScriptCall& call, bool link) {
   // 13, 14. The file to its place (the temporary folder goes below, so the
   // file is moved there when a rename can, else copied); a link points the
   // member at it.
-  if (code == 0) code = sandbox::MoveIntoSandbox(temporary, path, *this, settings, &figures, &state_.lastOSError);
+  if (code == 0) code = sandbox::MoveIntoSandbox(temporary, figures, path, *this, settings, &state_.lastOSError);
   if (code == 0 && link) {
     KemValue fileName{};
     if (Note(s.types->StringToValue(path.c_str(), &fileName)) != kKemOk) {

@@ -171,14 +171,17 @@ int32_t CheckRoomForFolder(SpaceServices& services, const SandboxSettings& setti
   return kErrAllowanceExhausted;
 }
 
-// CopyIntoSandbox and MoveIntoSandbox: `move` renames the source into place
+// CopyIntoSandbox and MoveIntoSandbox: `measured`, when given, is what
+// the source measured just before; `move` renames the source into place
 // when it can.
 static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
                                 const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError,
-                                bool move) {
+                                const SpaceFigures* measured, bool move) {
   *sourceFigures = SpaceFigures();
   if (!source.empty() && source.back() == '\\') return kErrFolderWhereFile;
-  int32_t code = MeasurePath(source, false, sourceFigures, osError);
+  int32_t code = kOk;
+  if (measured) *sourceFigures = *measured;
+  else code = MeasurePath(source, false, sourceFigures, osError);
   if (code != kOk || destination.empty()) return code;
   std::string cache;
   code = EnsureCacheFolder(&cache, osError);
@@ -214,12 +217,13 @@ static int32_t PlaceIntoSandbox(std::string_view source, std::string_view destin
 
 int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
                         const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError) {
-  return PlaceIntoSandbox(source, destination, services, settings, sourceFigures, osError, false);
+  return PlaceIntoSandbox(source, destination, services, settings, sourceFigures, osError, nullptr, false);
 }
 
-int32_t MoveIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
-                        const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError) {
-  return PlaceIntoSandbox(source, destination, services, settings, sourceFigures, osError, true);
+int32_t MoveIntoSandbox(std::string_view source, const SpaceFigures& sourceFigures, std::string_view destination,
+                        SpaceServices& services, const SandboxSettings& settings, uint32_t* osError) {
+  SpaceFigures figures;
+  return PlaceIntoSandbox(source, destination, services, settings, &figures, osError, &sourceFigures, true);
 }
 
 double SpaceAllowedFigure(const Preferences& prefs, double freeBytes) {

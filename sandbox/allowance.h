@@ -97,11 +97,12 @@ int32_t CheckRoomForFolder(SpaceServices& services, const SandboxSettings& setti
 // no buffer, -102 / -103 a short read / write.
 int32_t CopyIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
                         const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError = nullptr);
-// CopyIntoSandbox for a source the caller deletes afterwards: the file is
-// renamed into place when the destination is on its volume, else copied;
-// the same checks, result and codes.
-int32_t MoveIntoSandbox(std::string_view source, std::string_view destination, SpaceServices& services,
-                        const SandboxSettings& settings, SpaceFigures* sourceFigures, uint32_t* osError = nullptr);
+// CopyIntoSandbox for a source the caller has just measured (the figures
+// CopyIntoSandbox without a destination gave, not taken again) and deletes
+// afterwards: the file is renamed into place when the destination is on
+// its volume, else copied; the same checks, result and codes.
+int32_t MoveIntoSandbox(std::string_view source, const SpaceFigures& sourceFigures, std::string_view destination,
+                        SpaceServices& services, const SandboxSettings& settings, uint32_t* osError = nullptr);
 
 // The figures of the space methods, for a drive with `freeBytes`.
 // Allowed: the allowance (the free bytes when there is none), or the free
