@@ -36,8 +36,12 @@ constexpr int32_t kErrBmpSeek = -297;
 constexpr int32_t kErrEmptyPicture = -298;
 constexpr int32_t kErrJpegStage = -500;  // minus the stage, 1 to 8
 
-// The BMP writer gathers rows up to about this many bytes before each write.
+// The JPEG writer's file buffer.
 constexpr size_t kChunkBytes = 64 * 1024;
+// The BMP writer gathers rows up to about this many bytes before each
+// write: a picture goes out in a few large writes, which the file takes
+// faster than many small ones.
+constexpr size_t kBmpChunkBytes = 1024 * 1024;
 
 // The interface version the module is written against: release 6b.
 constexpr int kJpegInterfaceVersion = 62;
@@ -225,7 +229,7 @@ int32_t KeplexObject::WriteBmp(IKemMember* member, const std::string& path) {
     // chunk at a time; 32-bit pixels lose their unused byte on the way.
     const size_t width = static_cast<size_t>(picture.width);
     const size_t rowRoom = runLength ? 2 * width + 2 * (width / 127 + 1) + 2 : padded;
-    const size_t chunkRows = std::max<size_t>(1, kChunkBytes / rowRoom);
+    const size_t chunkRows = std::max<size_t>(1, kBmpChunkBytes / rowRoom);
     rows_.resize(
         std::max(rows_.size(), start.size() + std::min(chunkRows, static_cast<size_t>(picture.height)) * rowRoom));
     const uint8_t* base = static_cast<const uint8_t*>(pixels);
