@@ -1,7 +1,8 @@
 // A keyed hash of bytes under a key drawn once per process from the
-// system's random source: two byte runs with the same tag are the same
-// bytes, and no file can be made to look like another, since nobody
-// outside the process knows the key.
+// system's random source, for telling whether bytes read again are the
+// bytes read before: two runs of the same length and tag are taken to be
+// the same, and since nobody outside the process knows the key, no file
+// can be made to pass for another.
 #ifndef VAULTKEEP_CORE_BYTES_TAG_H
 #define VAULTKEEP_CORE_BYTES_TAG_H
 
