@@ -10,6 +10,13 @@
 // - as a 24-bit BMP, against writing the same number of bytes in one fwrite
 //   to a file that exists already (opened "wb", so its old bytes go, as the
 //   export's move takes the old file's place). Target: at most 2 times.
+// With the JPEG figure, not a target: the folder and file steps every export
+// takes whatever the module does (three temporary folders made, a file of
+// the JPEG's size written in the innermost, the last export's file deleted
+// and the new one moved into its place, the three folders removed), made
+// straight through the platform layer, over the same floor. On a disk that
+// discards each freed block as it is freed, these alone take a good part of
+// the JPEG target's room.
 // Each of the five runs is kRounds rounds of one floor and one export; its
 // ratio is the median export over the median floor. The ratios are
 // reported as min / median / max over the five runs.
@@ -44,8 +51,9 @@ kemhost::Value g_instance;
 std::vector<uint8_t> g_rgb;  // the member's pixels, red, green, blue
 std::vector<double> g_jpegRatios;
 std::vector<double> g_bmpRatios;
-double g_jpegFloor = 0, g_jpegOurs = 0, g_bmpFloor = 0, g_bmpOurs = 0;
-uint64_t g_bmpBytes = 0;
+std::vector<double> g_stepsRatios;
+double g_jpegFloor = 0, g_jpegOurs = 0, g_bmpFloor = 0, g_bmpOurs = 0, g_steps = 0;
+uint64_t g_bmpBytes = 0, g_jpegBytes = 0;
 
 // A picture with smooth areas and detail: two gradients, a grid of
 // squares and a little noise from a fixed sequence.
@@ -111,6 +119,24 @@ bool Export(const char* name) {
   return g_host->modules.CallByName("kpexExportMedia", args, &result) && result.kind() == kemhost::Kind::kList;
 }
 
+// The folder and file steps of one export, through the platform layer
+// alone: true when each of them worked.
+bool FileSteps(const std::string& bytes) {
+  const std::string unique = "C:\\windows\\temp\\steps";
+  const std::string media = unique + "\\zkpMedia";
+  const std::string inner = media + "\\noSave";
+  const std::string temporary = inner + "\\steps.jpg";
+  const std::string target = std::string(kCache) + "steps.jpg";
+  bool done = platform::CreateFolder(unique.c_str()) && platform::CreateFolder(media.c_str()) &&
+              platform::CreateFolder(inner.c_str());
+  FILE* file = done ? platform::OpenFile(temporary.c_str(), "wb") : nullptr;
+  done = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file) done = std::fclose(file) == 0 && done;
+  done = done && platform::DeleteFile(target.c_str()) && platform::MoveEntry(temporary.c_str(), target.c_str());
+  return platform::RemoveFolder(inner.c_str()) && platform::RemoveFolder(media.c_str()) &&
+         platform::RemoveFolder(unique.c_str()) && done;
+}
+
 bool SetOptions(const char* method, std::vector<kemhost::Value> values) {
   std::vector<kemhost::Value> args{g_instance};
   for (auto& v : values) args.push_back(v);
@@ -150,19 +176,23 @@ void BM_ExportJpeg(benchmark::State& state) {
     state.SkipWithError("the options were refused");
     return;
   }
+  const std::string jpegBytes(static_cast<size_t>(g_jpegBytes), 'j');
   for (auto _ : state) {
-    std::vector<double> floors, ours;
+    std::vector<double> floors, ours, steps;
     for (int round = 0; round < kRounds; ++round) {
       size_t size = 0;
-      bool exported = false;
+      bool exported = false, stepped = false;
       floors.push_back(bench::Seconds([&] { size = CompressDirectly(); }));
       ours.push_back(bench::Seconds([&] { exported = Export("bench.jpg"); }));
-      if (!exported || size == 0) {
-        state.SkipWithError("the export failed");
+      steps.push_back(bench::Seconds([&] { stepped = FileSteps(jpegBytes); }));
+      if (!exported || size == 0 || !stepped) {
+        state.SkipWithError(exported ? "the plain folder and file steps failed" : "the export failed");
         return;
       }
     }
     Record(state, floors, ours, {&g_jpegFloor, &g_jpegOurs, &g_jpegRatios});
+    g_steps = bench::Median(steps);
+    g_stepsRatios.push_back(g_steps / g_jpegFloor);
   }
 }
 
@@ -223,14 +253,26 @@ bool SetUp() {
   FILE* plain = platform::OpenFile((std::string(kCache) + "plain.bin").c_str(), "wb");
   const bool written = plain && std::fwrite(filler.data(), 1, filler.size(), plain) == filler.size();
   if (!plain || std::fclose(plain) != 0 || !written) return false;
-  return SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)}) &&
-         Export("bench.jpg");
+  if (!SetOptions("kpexExportJpegOptions", {kemhost::Value::Integer(75), kemhost::Value::Integer(0)}) ||
+      !Export("bench.jpg") || !platform::GetFileSize((std::string(kCache) + "bench.jpg").c_str(), &g_jpegBytes)) {
+    return false;
+  }
+  // The plain steps' file, for the first of them to take the place of.
+  FILE* steps = platform::OpenFile((std::string(kCache) + "steps.jpg").c_str(), "wb");
+  return steps && std::fclose(steps) == 0;
 }
 
 void Report() {
   Summary(g_jpegRatios, "JPEG q75 export / direct libjpeg-turbo", 1.3);
   std::printf("  (last run's medians: export %.2f ms, libjpeg-turbo %.2f ms, 1024 x 768)\n", g_jpegOurs * 1e3,
               g_jpegFloor * 1e3);
+  if (!g_stepsRatios.empty()) {
+    std::sort(g_stepsRatios.begin(), g_stepsRatios.end());
+    std::printf(
+        "  not a target: the folder and file steps alone, through the platform layer / libjpeg-turbo: min %.2f, "
+        "median %.2f, max %.2f (last run's median %.0f us)\n",
+        g_stepsRatios.front(), g_stepsRatios[g_stepsRatios.size() / 2], g_stepsRatios.back(), g_steps * 1e6);
+  }
   Summary(g_bmpRatios, "24-bit BMP export / plain write of the same bytes", 2.0);
   std::printf("  (last run's medians: export %.2f ms, plain write %.2f ms, %llu bytes)\n", g_bmpOurs * 1e3, g_bmpFloor * 1e3,
               static_cast<unsigned long long>(g_bmpBytes));
