@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -588,12 +589,14 @@ bool AppendTextFile(const char* path, const char* text, size_t size, uint64_t re
     if (!at) break;
     ++at;
   }
+  // A longer text gets a buffer of its own, left unfilled: the loop below
+  // writes each of its bytes.
   char small[1024];
-  std::string large;
+  std::unique_ptr<char[]> large;
   char* converted = small;
   if (size + pairs > sizeof small) {
-    large.resize(size + pairs);
-    converted = &large[0];
+    large.reset(new char[size + pairs]);
+    converted = large.get();
   }
   char* to = converted;
   for (const char* at = text; at < end;) {
