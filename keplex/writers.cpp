@@ -62,7 +62,15 @@ void PackBgrRow(const uint8_t* from, size_t width, uint8_t* to) {
   if (width == 0) return;
   // Each pixel's four bytes go in whole, one store each, and the next
   // pixel's overwrite the unused one; the last pixel takes its three alone.
+  // Four pixels a step while a fifth follows them: a loop of one pixel a
+  // step ran at speeds that changed with where the code happened to lie.
   size_t x = 0;
+  for (; x + 4 < width; x += 4) {
+    std::memcpy(to + 3 * x, from + 4 * x, 4);
+    std::memcpy(to + 3 * x + 3, from + 4 * x + 4, 4);
+    std::memcpy(to + 3 * x + 6, from + 4 * x + 8, 4);
+    std::memcpy(to + 3 * x + 9, from + 4 * x + 12, 4);
+  }
   for (; x + 1 < width; ++x) std::memcpy(to + 3 * x, from + 4 * x, 4);
   std::memcpy(to + 3 * x, from + 4 * x, 3);
 }
