@@ -147,8 +147,9 @@ class KeplexObject final : public sandbox::SpaceServices {
   int32_t lastExportJpegError_ = 0;
   int32_t safePlayer_ = 0;
   ExportOptions options_;
-  // The writers' row buffer, kept for the next export: at most one chunk
-  // of rows (about 64 KB) or a single row when that is longer.
+  // The writers' buffer, kept for the next export: the JPEG file's 64 KB
+  // output buffer, or one chunk of BMP rows (about 1 MB, or a single row
+  // when that is longer) with the headers before them.
   std::vector<uint8_t> rows_;
 };
 

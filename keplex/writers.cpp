@@ -62,8 +62,9 @@ void PackBgrRow(const uint8_t* from, size_t width, uint8_t* to) {
   if (width == 0) return;
   // Each pixel's four bytes go in whole, one store each, and the next
   // pixel's overwrite the unused one; the last pixel takes its three alone.
-  // Four pixels a step while a fifth follows them: a loop of one pixel a
-  // step ran at speeds that changed with where the code happened to lie.
+  // Four pixels a step while another follows them (the fourth one's unused
+  // byte lands in that one's place): a loop of one pixel a step ran at
+  // speeds that changed with where the code happened to lie.
   size_t x = 0;
   for (; x + 4 < width; x += 4) {
     std::memcpy(to + 3 * x, from + 4 * x, 4);
